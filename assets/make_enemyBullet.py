@@ -1,0 +1,55 @@
+#!/usr/bin/env python3
+"""Draws the agents' sprite, enemyBullet.png: a 16 x 16 glowing round bullet.
+
+An opaque hot core, a rim whose alpha falls off towards the edge, and transparent
+corners, so that every case of the alpha blend shows. The output is the same
+byte for byte on every run: python3 make_enemyBullet.py [output.png]
+"""
+import math
+import struct
+import sys
+import zlib
+
+SIZE = 16
+CORE_RADIUS = 3.0
+OUTER_RADIUS = 7.5
+
+
+def pixel(column, row):
+    """Returns (red, green, blue, alpha) of one pixel."""
+    distance = math.hypot(column + 0.5 - SIZE / 2, row + 0.5 - SIZE / 2)
+    if distance <= CORE_RADIUS:
+        # White-hot centre fading to yellow at the core's edge.
+        t = distance / CORE_RADIUS
+        return (255, 255, round(235 - 120 * t), 255)
+    if distance >= OUTER_RADIUS:
+        return (0, 0, 0, 0)
+    # The glow: yellow to deep orange, alpha from nearly opaque down to faint.
+    t = (distance - CORE_RADIUS) / (OUTER_RADIUS - CORE_RADIUS)
+    red = 255
+    green = round(200 - 150 * t)
+    blue = round(60 - 50 * t)
+    alpha = round(250 * (1.0 - t) ** 1.5)
+    return (red, green, blue, max(alpha, 1))
+
+
+def chunk(kind, data):
+    body = kind + data
+    return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body) & 0xFFFFFFFF)
+
+
+def png_bytes():
+    rows = bytearray()
+    for row in range(SIZE):
+        rows.append(0)  # filter type None
+        for column in range(SIZE):
+            rows.extend(pixel(column, row))
+    header = struct.pack(">IIBBBBB", SIZE, SIZE, 8, 6, 0, 0, 0)  # 8-bit RGBA
+    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) +
+            chunk(b"IDAT", zlib.compress(bytes(rows), 9)) + chunk(b"IEND", b""))
+
+
+if __name__ == "__main__":
+    path = sys.argv[1] if len(sys.argv) > 1 else "enemyBullet.png"
+    with open(path, "wb") as out:
+        out.write(png_bytes())

@@ -1,0 +1,113 @@
+#include "kit/HeadlessCore.h"
+
+#include "kit/ImageDecoder.h"
+#include "kit/KitLog.h"
+
+#include <cstring>
+#include <utility>
+
+void HeadlessCore::SetFrameTimes(std::vector<std::uint32_t> times)
+{
+    frameTimes = std::move(times);
+    nextFrameTime = 0;
+    scripted = true;
+}
+
+void HeadlessCore::SetKey(int virtualKey, bool down)
+{
+    if (virtualKey >= 0 && virtualKey < 256)
+        keys[virtualKey] = down ? 1 : 0;
+}
+
+void HeadlessCore::SetScreenSize(int width, int height)
+{
+    forcedWidth = width;
+    forcedHeight = height;
+}
+
+bool HeadlessCore::Initialise(int* width, int* height, bool, int, int, int)
+{
+    if (failInitialise || *width <= 0 || *height <= 0)
+    {
+        KitLog::Error("cannot open the screen: no display");
+        startFailed = true;
+        return false;
+    }
+    if (forcedWidth > 0)
+        *width = forcedWidth;
+    if (forcedHeight > 0)
+        *height = forcedHeight;
+    screenWidth = *width;
+    screenHeight = *height;
+    frameBuffer.assign(static_cast<std::size_t>(screenWidth) *
+                           static_cast<std::size_t>(screenHeight) * 4,
+                       0);
+    initialised = true;
+    return true;
+}
+
+std::uint8_t* HeadlessCore::GetScreenPointer()
+{
+    return initialised ? frameBuffer.data() : nullptr;
+}
+
+bool HeadlessCore::SetFPSDisplay(bool show, int, int)
+{
+    fpsShown = show;
+    return true;
+}
+
+bool HeadlessCore::Update()
+{
+    ++updates;
+    if (closed)
+        return false;
+    if (scripted)
+    {
+        if (nextFrameTime == frameTimes.size())
+            return false;
+        time = frameTimes[nextFrameTime++];
+    }
+    return true;
+}
+
+bool HeadlessCore::GetKeyboardData(KeyboardData* keyboard)
+{
+    if (focus)
+        std::memcpy(keyboard->keys, keys, sizeof keys);
+    else
+        std::memset(keyboard->keys, 0, sizeof keyboard->keys);
+    return true;
+}
+
+bool HeadlessCore::Close()
+{
+    closed = true;
+    return true;
+}
+
+bool HeadlessCore::RenderText(int x, int y, const KitColour& colour, const char* text)
+{
+    if (recordTexts)
+        textCalls.push_back(TextCall{x, y, colour, text, updates});
+    return true;
+}
+
+bool HeadlessCore::LoadTexture(const char* fileName, std::uint8_t** pixels, int* width,
+                               int* height)
+{
+    std::string reason;
+    if (!ImageDecoder::Load(fileName, pixels, width, height, &reason))
+    {
+        KitLog::Info(std::string("cannot load the image ") + fileName + ": " + reason);
+        return false;
+    }
+    return true;
+}
+
+void HeadlessCore::UserMessage(const char* text, const char* title, int buttons, int* answer)
+{
+    messageCalls.push_back(MessageCall{text, title, buttons});
+    if (answer)
+        *answer = 1;
+}

@@ -1,0 +1,78 @@
+#pragma once
+// The platform kit's one interface. The program reaches the kit only through
+// this header; it cannot tell which core (SDL or headless) carries it.
+
+#include <cstdint>
+
+// 256 one-byte flags by Windows virtual-key code, 1 while the key is down.
+struct KeyboardData
+{
+    std::uint8_t keys[256];
+};
+
+// Bytes in memory order blue, green, red, alpha.
+struct KitColour
+{
+    std::uint8_t blue;
+    std::uint8_t green;
+    std::uint8_t red;
+    std::uint8_t alpha;
+};
+
+namespace VirtualKey
+{
+constexpr int Escape = 27;
+constexpr int Return = 13;
+constexpr int Space = 32;
+}
+
+class KitCore
+{
+public:
+    KitCore() = default;
+    KitCore(const KitCore&) = delete;
+    KitCore& operator=(const KitCore&) = delete;
+    virtual ~KitCore() = default;
+
+    // Opens the window. Windowed, the size got is written back through width and height.
+    virtual bool Initialise(int* width, int* height, bool fullscreen, int renderer, int sound,
+                            int input) = 0;
+    // Frame buffer: width x height pixels, 4 bytes each (B, G, R, unused), no row gaps.
+    // Null before a successful Initialise.
+    virtual std::uint8_t* GetScreenPointer() = 0;
+    virtual bool SetFPSDisplay(bool show, int x, int y) = 0;
+    // Shows the frame buffer under the texts asked for since the last Update and handles
+    // window events; false once the run ends.
+    virtual bool Update() = 0;
+    // Milliseconds since the kit started, standing still while the run is paused.
+    virtual std::uint32_t GetTime() = 0;
+    virtual bool GetKeyboardData(KeyboardData* keyboard) = 0;
+    virtual bool Close() = 0;
+    // Drawn over the shown frame, never into the frame buffer.
+    virtual bool RenderText(int x, int y, const KitColour& colour, const char* text) = 0;
+    // On success hands over a new[] array of width x height B, G, R, A pixels.
+    // On failure hands over nothing and returns false.
+    virtual bool LoadTexture(const char* fileName, std::uint8_t** pixels, int* width,
+                             int* height) = 0;
+    // Modal box; buttons 0 is a single OK button; answer may be null.
+    virtual void UserMessage(const char* text, const char* title, int buttons, int* answer) = 0;
+
+    // True once Initialise has failed: the kit then ends the process with a failure status.
+    bool StartFailed() const { return startFailed; }
+
+protected:
+    bool startFailed = false;
+};
+
+// The core the kit runs on; null (and a log entry) when none exists.
+KitCore* GetKitCore();
+
+// Installs the core that GetKitCore returns (null removes it).
+void SetKitCore(KitCore* core);
+
+// The kit's process entry: installs the core, calls AppMain once, tears down
+// and closes the log. Returns the process exit status.
+int RunKit(KitCore& core);
+
+// The program's main routine, called once by the kit.
+void AppMain();

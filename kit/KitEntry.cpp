@@ -1,0 +1,9 @@
+#include "kit/KitCore.h"
+
+int RunKit(KitCore& core)
+{
+    SetKitCore(&core);
+    AppMain();
+    SetKitCore(nullptr);
+    return core.StartFailed() ? 1 : 0;
+}

@@ -1,0 +1,108 @@
+#include "kit/KitLog.h"
+
+#include <chrono>
+
+namespace
+{
+constexpr std::size_t kMaxKeptEntries = 256;
+
+struct LogState
+{
+    std::FILE* file = nullptr;
+    std::vector<std::string> entries;
+    std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
+};
+
+LogState& State()
+{
+    static LogState state;
+    return state;
+}
+}
+
+void KitLog::Open(const char* path)
+{
+    LogState& state = State();
+    if (state.file)
+        return;
+    state.start = std::chrono::steady_clock::now();
+    state.entries.clear();
+    state.file = std::fopen(path, "w");
+    if (!state.file)
+    {
+        std::fprintf(stderr, "flock: cannot write the log file %s; running without it\n", path);
+        return;
+    }
+    std::fputs("<!DOCTYPE html>\n<html lang=\"en\">\n<head><meta charset=\"utf-8\">"
+               "<title>Kit log</title></head>\n<body>\n<h1>Kit log</h1>\n<ul>\n",
+               state.file);
+    std::fflush(state.file);
+}
+
+void KitLog::Close(const std::string& summary)
+{
+    LogState& state = State();
+    Write("summary", summary);
+    if (!state.file)
+        return;
+    std::fputs("</ul>\n</body>\n</html>\n", state.file);
+    std::fclose(state.file);
+    state.file = nullptr;
+}
+
+void KitLog::Error(const std::string& text)
+{
+    std::fprintf(stderr, "flock: %s\n", text.c_str());
+    Write("error", text);
+}
+
+void KitLog::Info(const std::string& text)
+{
+    Write("info", text);
+}
+
+const std::vector<std::string>& KitLog::Entries()
+{
+    return State().entries;
+}
+
+void KitLog::ClearEntries()
+{
+    State().entries.clear();
+}
+
+std::string KitLog::Escape(const std::string& text)
+{
+    std::string out;
+    out.reserve(text.size());
+    for (char c : text)
+    {
+        switch (c)
+        {
+        case '<': out += "&lt;"; break;
+        case '>': out += "&gt;"; break;
+        case '&': out += "&amp;"; break;
+        case '"': out += "&quot;"; break;
+        case '\'': out += "&#39;"; break;
+        default: out += c; break;
+        }
+    }
+    return out;
+}
+
+void KitLog::Write(const char* kind, const std::string& text)
+{
+    LogState& state = State();
+    if (state.entries.size() == kMaxKeptEntries)
+        state.entries.erase(state.entries.begin());
+    state.entries.push_back(text);
+    if (!state.file)
+        return;
+    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
+                        std::chrono::steady_clock::now() - state.start)
+                        .count();
+    std::fprintf(state.file, "<li class=\"%s\"><time>%lld ms</time> %s</li>\n", kind,
+                 static_cast<long long>(ms), Escape(text).c_str());
+    // Flushed entry by entry so that a run that dies still leaves its account on disk.
+    std::fflush(state.file);
+}

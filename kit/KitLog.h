@@ -1,0 +1,33 @@
+#pragma once
+// The kit's own log, "kit_log.html" in the working directory: a small HTML page,
+// one entry per failure and a summary at tear-down, flushed entry by entry.
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+class KitLog
+{
+public:
+    // Opens the log file; when it cannot be written the kit says so once on stderr
+    // and runs on without it.
+    static void Open(const char* path);
+    // Writes the closing summary entry and closes the file.
+    static void Close(const std::string& summary);
+
+    // A failure the user must hear of: one line on stderr and one log entry.
+    static void Error(const std::string& text);
+    // A note for the log only.
+    static void Info(const std::string& text);
+
+    // The entries written since the last Open or ClearEntries, newest last (at most
+    // a few hundred are kept), so that tests can read what the kit reported.
+    static const std::vector<std::string>& Entries();
+    static void ClearEntries();
+
+    // Returns text with <, >, &, " and ' replaced by their HTML entities.
+    static std::string Escape(const std::string& text);
+
+private:
+    static void Write(const char* kind, const std::string& text);
+};

@@ -1,0 +1,17 @@
+// The process entry of the kit on SDL2.
+
+#include "kit/KitCore.h"
+#include "kit/KitLog.h"
+#include "kit/SdlCore.h"
+
+int main(int, char**)
+{
+    KitLog::Open("kit_log.html");
+    int status = 0;
+    {
+        SdlCore core;
+        status = RunKit(core);
+        core.Shutdown();
+    }
+    return status;
+}

@@ -1,0 +1,356 @@
+#include "kit/SdlCore.h"
+
+#include "kit/ImageDecoder.h"
+#include "kit/KitLog.h"
+
+#include <SDL_image.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+namespace
+{
+constexpr std::size_t kTextCacheSize = 32;
+constexpr std::size_t kQueuedTextCapacity = 64;
+constexpr int kDefaultRefreshRate = 60;
+
+bool IsFallbackDriver(const char* driver)
+{
+    return driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0);
+}
+}
+
+SdlCore::SdlCore() : texts(kTextCacheSize)
+{
+    queuedTexts.reserve(kQueuedTextCapacity);
+}
+
+SdlCore::~SdlCore()
+{
+    Shutdown();
+}
+
+bool SdlCore::Fail(const char* what)
+{
+    KitLog::Error(std::string(what) + ": " + SDL_GetError());
+    startFailed = true;
+    return false;
+}
+
+bool SdlCore::Initialise(int* width, int* height, bool fullscreen, int, int, int)
+{
+    if (window)
+        return true;
+    // The window surface without SDL's framebuffer acceleration is the cheapest way to
+    // show a software frame buffer: no OpenGL context, no renderer threads.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
+        return Fail("cannot open the window: no display available");
+    sdlStarted = true;
+    startTicks = SDL_GetTicks64();
+
+    // SDL falls back to a driver that shows nothing when there is no display; that is
+    // only wanted when SDL_VIDEODRIVER asks for it.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const char* requested = std::getenv("SDL_VIDEODRIVER");
+    if (IsFallbackDriver(driver) && !(requested && *requested))
+    {
+        SDL_SetError("SDL found only its %s video driver", driver);
+        return Fail("cannot open the window: no display available");
+    }
+
+    const Uint32 flags = fullscreen ? SDL_WINDOW_FULLSCREEN : 0;
+    window = SDL_CreateWindow("Flock", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, *width,
+                              *height, flags);
+    if (!window)
+        return Fail("cannot open the window");
+    SDL_GetWindowSize(window, width, height);
+    screenWidth = *width;
+    screenHeight = *height;
+    SDL_Surface* surface = SDL_GetWindowSurface(window);
+    if (!surface)
+        return Fail("cannot show the window's frame");
+
+    frameBuffer.assign(static_cast<std::size_t>(screenWidth) *
+                           static_cast<std::size_t>(screenHeight) * 4,
+                       0);
+    // The frame buffer's bytes are B, G, R and an unshown fourth: XRGB8888 in memory.
+    frameSurface = SDL_CreateRGBSurfaceWithFormatFrom(frameBuffer.data(), screenWidth,
+                                                      screenHeight, 32, screenWidth * 4,
+                                                      SDL_PIXELFORMAT_RGB888);
+    if (!frameSurface)
+        return Fail("cannot wrap the frame buffer");
+    SDL_SetSurfaceBlendMode(frameSurface, SDL_BLENDMODE_NONE);
+
+    SDL_DisplayMode mode;
+    int refreshRate = kDefaultRefreshRate;
+    if (SDL_GetWindowDisplayMode(window, &mode) == 0 && mode.refresh_rate > 0)
+        refreshRate = mode.refresh_rate;
+    frameInterval = SDL_GetPerformanceFrequency() / static_cast<std::uint64_t>(refreshRate);
+    nextFrameDeadline = SDL_GetPerformanceCounter() + frameInterval;
+    fpsWindowStart = SDL_GetTicks64();
+
+    texts.Open();
+    running = true;
+    KitLog::Info(std::string("window ") + std::to_string(screenWidth) + " x " +
+                 std::to_string(screenHeight) + " on SDL's " + driver + " driver, paced to " +
+                 std::to_string(refreshRate) + " Hz");
+    return true;
+}
+
+std::uint8_t* SdlCore::GetScreenPointer()
+{
+    return window ? frameBuffer.data() : nullptr;
+}
+
+bool SdlCore::SetFPSDisplay(bool show, int x, int y)
+{
+    fpsShown = show;
+    fpsX = x;
+    fpsY = y;
+    return true;
+}
+
+bool SdlCore::RenderText(int x, int y, const KitColour& colour, const char* text)
+{
+    SDL_Surface* surface = texts.Get(text, colour);
+    if (!surface)
+        return false;
+    queuedTexts.push_back(QueuedText{x, y, surface});
+    return true;
+}
+
+bool SdlCore::Present()
+{
+    SDL_Surface* target = SDL_GetWindowSurface(window);
+    if (!target || SDL_BlitSurface(frameSurface, nullptr, target, nullptr) != 0)
+        return false;
+    if (fpsShown)
+    {
+        if (SDL_Surface* fps = texts.Get(fpsText, KitColour{255, 255, 255, 255}))
+        {
+            SDL_Rect place{fpsX, fpsY, fps->w, fps->h};
+            SDL_BlitSurface(fps, nullptr, target, &place);
+        }
+    }
+    for (const QueuedText& text : queuedTexts)
+    {
+        SDL_Rect place{text.x, text.y, text.surface->w, text.surface->h};
+        SDL_BlitSurface(text.surface, nullptr, target, &place);
+    }
+    queuedTexts.clear();
+    if (SDL_UpdateWindowSurface(window) != 0)
+        return false;
+    if (framesShown == 0)
+        firstFrameTicks = SDL_GetTicks64();
+    ++framesShown;
+    return true;
+}
+
+void SdlCore::UpdateFrameRate()
+{
+    ++fpsWindowFrames;
+    const std::uint64_t now = SDL_GetTicks64();
+    const std::uint64_t elapsed = now - fpsWindowStart;
+    if (elapsed < 1000)
+        return;
+    const std::uint64_t rate = (fpsWindowFrames * 1000u + elapsed / 2) / elapsed;
+    std::snprintf(fpsText, sizeof fpsText, "FPS: %llu", static_cast<unsigned long long>(rate));
+    fpsWindowStart = now;
+    fpsWindowFrames = 0;
+}
+
+void SdlCore::HandleEvent(const SDL_Event& event)
+{
+    if (event.type == SDL_QUIT)
+    {
+        running = false;
+        return;
+    }
+    if (event.type == SDL_KEYDOWN)
+    {
+        const int virtualKey = KeyMap::VirtualKeyOf(event.key.keysym.scancode);
+        if (virtualKey != 0)
+            pressedSinceRead[virtualKey] = 1;
+        return;
+    }
+    if (event.type != SDL_WINDOWEVENT)
+        return;
+    switch (event.window.event)
+    {
+    case SDL_WINDOWEVENT_CLOSE:
+        running = false;
+        break;
+    case SDL_WINDOWEVENT_MINIMIZED:
+    case SDL_WINDOWEVENT_HIDDEN:
+        if (!minimised)
+        {
+            minimised = true;
+            Pause();
+        }
+        break;
+    case SDL_WINDOWEVENT_RESTORED:
+    case SDL_WINDOWEVENT_SHOWN:
+    case SDL_WINDOWEVENT_EXPOSED:
+        if (minimised)
+        {
+            minimised = false;
+            Resume();
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+void SdlCore::WaitWhileMinimised()
+{
+    // Nothing is shown while minimised: sleep in SDL's event wait until restored.
+    SDL_Event event;
+    while (running && minimised && SDL_WaitEvent(&event))
+        HandleEvent(event);
+    nextFrameDeadline = SDL_GetPerformanceCounter() + frameInterval;
+}
+
+void SdlCore::PaceFrame()
+{
+    // The window surface has no vsync: wait out the rest of the display's frame
+    // instead of spinning.
+    const std::uint64_t now = SDL_GetPerformanceCounter();
+    if (now < nextFrameDeadline)
+    {
+        const std::uint64_t waitMs =
+            (nextFrameDeadline - now) * 1000u / SDL_GetPerformanceFrequency();
+        if (waitMs > 0)
+            SDL_Delay(static_cast<Uint32>(waitMs));
+        nextFrameDeadline += frameInterval;
+    }
+    else
+    {
+        nextFrameDeadline = now + frameInterval;
+    }
+}
+
+bool SdlCore::Update()
+{
+    if (!window)
+        return false;
+    if (running && !Present())
+    {
+        KitLog::Error(std::string("cannot show the frame: ") + SDL_GetError());
+        running = false;
+    }
+    queuedTexts.clear();
+    SDL_Event event;
+    while (running && SDL_PollEvent(&event))
+        HandleEvent(event);
+    if (minimised)
+        WaitWhileMinimised();
+    if (!running)
+        return false;
+    UpdateFrameRate();
+    PaceFrame();
+    return true;
+}
+
+std::uint32_t SdlCore::GetTime()
+{
+    if (!sdlStarted)
+        return 0;
+    const std::uint64_t now = SDL_GetTicks64();
+    const std::uint64_t paused = pausedTotal + (pauseDepth > 0 ? now - pauseStart : 0);
+    return static_cast<std::uint32_t>(now - startTicks - paused);
+}
+
+void SdlCore::Pause()
+{
+    if (pauseDepth++ == 0)
+        pauseStart = SDL_GetTicks64();
+}
+
+void SdlCore::Resume()
+{
+    if (pauseDepth > 0 && --pauseDepth == 0)
+        pausedTotal += SDL_GetTicks64() - pauseStart;
+}
+
+bool SdlCore::GetKeyboardData(KeyboardData* keyboard)
+{
+    if (!window || SDL_GetKeyboardFocus() != window)
+    {
+        std::memset(keyboard->keys, 0, sizeof keyboard->keys);
+        std::memset(pressedSinceRead, 0, sizeof pressedSinceRead);
+        return true;
+    }
+    int length = 0;
+    const Uint8* state = SDL_GetKeyboardState(&length);
+    keyMap.Fill(state, length, keyboard->keys);
+    for (int key = 0; key < 256; ++key)
+        keyboard->keys[key] = static_cast<std::uint8_t>(keyboard->keys[key] | pressedSinceRead[key]);
+    std::memset(pressedSinceRead, 0, sizeof pressedSinceRead);
+    return true;
+}
+
+bool SdlCore::Close()
+{
+    running = false;
+    return true;
+}
+
+bool SdlCore::LoadTexture(const char* fileName, std::uint8_t** pixels, int* width, int* height)
+{
+    std::string reason;
+    if (!ImageDecoder::Load(fileName, pixels, width, height, &reason))
+    {
+        KitLog::Error(std::string("cannot load the image ") + fileName + ": " + reason);
+        return false;
+    }
+    return true;
+}
+
+void SdlCore::UserMessage(const char* text, const char* title, int, int* answer)
+{
+    const SDL_MessageBoxButtonData ok{SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT |
+                                          SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT,
+                                      1, "OK"};
+    const SDL_MessageBoxData box{SDL_MESSAGEBOX_ERROR, window, title, text, 1, &ok, nullptr};
+    int pressed = 0;
+    // The clock stands still while the box waits for the user.
+    Pause();
+    if (SDL_ShowMessageBox(&box, &pressed) != 0)
+        KitLog::Error(std::string("cannot show the message box \"") + title +
+                      "\": " + SDL_GetError());
+    Resume();
+    if (answer)
+        *answer = pressed;
+}
+
+void SdlCore::Shutdown()
+{
+    if (shutDown)
+        return;
+    shutDown = true;
+    const std::uint64_t runMs = sdlStarted ? SDL_GetTicks64() - startTicks : 0;
+    texts.Release();
+    queuedTexts.clear();
+    if (frameSurface)
+        SDL_FreeSurface(frameSurface);
+    frameSurface = nullptr;
+    if (window)
+        SDL_DestroyWindow(window);
+    window = nullptr;
+    IMG_Quit();
+    if (sdlStarted)
+        SDL_Quit();
+    const double seconds = static_cast<double>(runMs) / 1000.0;
+    const double meanFps = seconds > 0.0 ? static_cast<double>(framesShown) / seconds : 0.0;
+    char summary[256];
+    std::snprintf(summary, sizeof summary,
+                  "run ended: %llu frames shown in %.3f s, %.1f frames per second, first frame "
+                  "after %llu ms",
+                  static_cast<unsigned long long>(framesShown), seconds, meanFps,
+                  static_cast<unsigned long long>(framesShown ? firstFrameTicks - startTicks : 0));
+    KitLog::Close(summary);
+}

@@ -1,0 +1,90 @@
+#pragma once
+// The kit's core on SDL2: a window whose surface shows the frame buffer, texts
+// from SDL_ttf over it, images from SDL_image, SDL's message box.
+
+#include "kit/KeyMap.h"
+#include "kit/KitCore.h"
+#include "kit/TextCache.h"
+
+#include <SDL.h>
+
+#include <cstdint>
+#include <vector>
+
+class SdlCore : public KitCore
+{
+public:
+    SdlCore();
+    ~SdlCore() override;
+
+    bool Initialise(int* width, int* height, bool fullscreen, int renderer, int sound,
+                    int input) override;
+    std::uint8_t* GetScreenPointer() override;
+    bool SetFPSDisplay(bool show, int x, int y) override;
+    bool Update() override;
+    std::uint32_t GetTime() override;
+    bool GetKeyboardData(KeyboardData* keyboard) override;
+    bool Close() override;
+    bool RenderText(int x, int y, const KitColour& colour, const char* text) override;
+    bool LoadTexture(const char* fileName, std::uint8_t** pixels, int* width,
+                     int* height) override;
+    void UserMessage(const char* text, const char* title, int buttons, int* answer) override;
+
+    // Tears the window and SDL down and writes the log's summary; the destructor
+    // calls it when nobody did.
+    void Shutdown();
+
+private:
+    struct QueuedText
+    {
+        int x;
+        int y;
+        SDL_Surface* surface;
+    };
+
+    bool Present();
+    void HandleEvent(const SDL_Event& event);
+    void WaitWhileMinimised();
+    void PaceFrame();
+    void UpdateFrameRate();
+    void Pause();
+    void Resume();
+    bool Fail(const char* what);
+
+    SDL_Window* window = nullptr;
+    SDL_Surface* frameSurface = nullptr;
+    std::vector<std::uint8_t> frameBuffer;
+    int screenWidth = 0;
+    int screenHeight = 0;
+    bool sdlStarted = false;
+    bool running = false;
+    bool minimised = false;
+
+    KeyMap keyMap;
+    // Keys pressed since the last GetKeyboardData count as down once, so that a tap
+    // shorter than a frame is not lost.
+    std::uint8_t pressedSinceRead[256] = {};
+    TextCache texts;
+    std::vector<QueuedText> queuedTexts;
+
+    bool fpsShown = false;
+    int fpsX = 0;
+    int fpsY = 0;
+    char fpsText[32] = "FPS: 0";
+    std::uint64_t fpsWindowStart = 0;
+    std::uint32_t fpsWindowFrames = 0;
+
+    // The clock: milliseconds since start less the time spent paused.
+    std::uint64_t startTicks = 0;
+    std::uint64_t pausedTotal = 0;
+    std::uint64_t pauseStart = 0;
+    int pauseDepth = 0;
+
+    // Frame pacing in performance-counter ticks.
+    std::uint64_t frameInterval = 0;
+    std::uint64_t nextFrameDeadline = 0;
+
+    std::uint64_t framesShown = 0;
+    std::uint64_t firstFrameTicks = 0;
+    bool shutDown = false;
+};
