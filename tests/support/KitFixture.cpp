@@ -1,0 +1,20 @@
+#include "tests/support/KitFixture.h"
+
+#include "app/C_World.h"
+#include "graphics/C_Graphics.h"
+#include "kit/KitLog.h"
+
+void KitFixture::SetUp()
+{
+    C_World::Destroy();
+    C_Graphics::Destroy();
+    KitLog::ClearEntries();
+    SetKitCore(&kit);
+}
+
+void KitFixture::TearDown()
+{
+    C_World::Destroy();
+    C_Graphics::Destroy();
+    SetKitCore(nullptr);
+}
