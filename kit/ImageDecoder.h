@@ -8,8 +8,9 @@
 class ImageDecoder
 {
 public:
-    // Images with more pixels than this are refused before decoding.
-    static constexpr std::int64_t kMaxPixels = std::int64_t{16384} * 16384;
+    // Images with more pixels than this (64 MiB of texture) are refused, where the
+    // file states its size before decoding.
+    static constexpr std::int64_t kMaxPixels = std::int64_t{4096} * 4096;
 
     // On success stores a new[] array and the size, and returns true. On failure
     // hands over nothing, sets reason and returns false. Anything but a regular

@@ -1,5 +1,6 @@
 #include "kit/SdlCore.h"
 
+#include "kit/DisplayWatch.h"
 #include "kit/ImageDecoder.h"
 #include "kit/KitLog.h"
 
@@ -50,6 +51,8 @@ bool SdlCore::Initialise(int* width, int* height, bool fullscreen, int, int, int
         return Fail("cannot open the window: no display available");
     sdlStarted = true;
     startTicks = SDL_GetTicks64();
+    if (std::strcmp(SDL_GetCurrentVideoDriver(), "x11") == 0)
+        DisplayWatch::Install();
 
     // SDL falls back to a driver that shows nothing when there is no display; that is
     // only wanted when SDL_VIDEODRIVER asks for it.
@@ -71,7 +74,7 @@ bool SdlCore::Initialise(int* width, int* height, bool fullscreen, int, int, int
     screenHeight = *height;
     SDL_Surface* surface = SDL_GetWindowSurface(window);
     if (!surface)
-        return Fail("cannot show the window's frame");
+        return Fail("cannot show the window's frame (is the display's colour depth 24 or 32 bits?)");
 
     frameBuffer.assign(static_cast<std::size_t>(screenWidth) *
                            static_cast<std::size_t>(screenHeight) * 4,
