@@ -7,6 +7,118 @@
 #include <cstring>
 #include <string>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace
+{
+// One pixel of the blended path: alpha 0 leaves it, 255 copies blue, green and red,
+// anything between moves each colour byte by the floor of (s - d) * a / 256. The
+// fourth destination byte is never touched.
+inline void BlendPixel(std::uint8_t* d, const std::uint8_t* s)
+{
+    const int a = s[3];
+    if (a == 0)
+        return;
+    if (a == 255)
+    {
+        d[0] = s[0];
+        d[1] = s[1];
+        d[2] = s[2];
+        return;
+    }
+    for (int channel = 0; channel < 3; ++channel)
+    {
+        const int dv = d[channel];
+        d[channel] = static_cast<std::uint8_t>(dv + (((s[channel] - dv) * a) >> 8));
+    }
+}
+
+#if defined(__SSE2__)
+// Four pixels at once, bit for bit the result of BlendPixel on each, whatever their
+// alphas. The channels are split into 16-bit lanes, the even bytes (blue, red) and
+// the odd ones (green, fourth), where (s - d) * a is formed modulo 2^16: its bits 8 to
+// 15 are floor((s - d) * a / 256) modulo 256, and adding them to d byte by byte, with
+// wrap-around, gives the blend, which lies in 0 to 255. An opaque pixel is weighted as
+// if its alpha were 256, which yields s exactly; the fourth byte has weight 0, so it is
+// stored back as it was read.
+inline __m128i BlendGroup(const __m128i source, const __m128i dest, const __m128i alpha,
+                          const __m128i opaque)
+{
+    const __m128i lowBytes = _mm_set1_epi16(0xFF);
+    const __m128i weightOdd = _mm_sub_epi32(alpha, opaque);
+    const __m128i weightEven = _mm_or_si128(weightOdd, _mm_slli_epi32(weightOdd, 16));
+    const __m128i productEven = _mm_mullo_epi16(
+        _mm_sub_epi16(_mm_and_si128(source, lowBytes), _mm_and_si128(dest, lowBytes)), weightEven);
+    const __m128i productOdd = _mm_mullo_epi16(
+        _mm_sub_epi16(_mm_srli_epi16(source, 8), _mm_srli_epi16(dest, 8)), weightOdd);
+    const __m128i steps =
+        _mm_or_si128(_mm_srli_epi16(productEven, 8), _mm_andnot_si128(lowBytes, productOdd));
+    return _mm_add_epi8(dest, steps);
+}
+
+// The colour bytes of source with the fourth bytes of dest.
+inline __m128i CopyColour(const __m128i source, const __m128i dest)
+{
+    const __m128i fourthBytes = _mm_slli_epi32(_mm_set1_epi32(0xFF), 24);
+    return _mm_or_si128(_mm_andnot_si128(fourthBytes, source), _mm_and_si128(dest, fourthBytes));
+}
+
+inline __m128i Load(const std::uint8_t* p)
+{
+    return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+}
+
+inline void Store(std::uint8_t* p, const __m128i value)
+{
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(p), value);
+}
+
+// Eight pixels: skipped when all are transparent, their colour copied when all are
+// opaque, else blended four by four.
+inline void BlendEightPixels(std::uint8_t* d, const std::uint8_t* s)
+{
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i full = _mm_set1_epi32(255);
+    const __m128i sourceLow = Load(s);
+    const __m128i sourceHigh = Load(s + 16);
+    const __m128i alphaLow = _mm_srli_epi32(sourceLow, 24);
+    const __m128i alphaHigh = _mm_srli_epi32(sourceHigh, 24);
+    if (_mm_movemask_epi8(_mm_packs_epi32(_mm_cmpeq_epi32(alphaLow, zero),
+                                          _mm_cmpeq_epi32(alphaHigh, zero))) == 0xFFFF)
+        return;
+    const __m128i opaqueLow = _mm_cmpeq_epi32(alphaLow, full);
+    const __m128i opaqueHigh = _mm_cmpeq_epi32(alphaHigh, full);
+    const __m128i destLow = Load(d);
+    const __m128i destHigh = Load(d + 16);
+    if (_mm_movemask_epi8(_mm_packs_epi32(opaqueLow, opaqueHigh)) == 0xFFFF)
+    {
+        Store(d, CopyColour(sourceLow, destLow));
+        Store(d + 16, CopyColour(sourceHigh, destHigh));
+        return;
+    }
+    Store(d, BlendGroup(sourceLow, destLow, alphaLow, opaqueLow));
+    Store(d + 16, BlendGroup(sourceHigh, destHigh, alphaHigh, opaqueHigh));
+}
+
+// Four pixels, by the same cases.
+inline void BlendFourPixels(std::uint8_t* d, const std::uint8_t* s)
+{
+    const __m128i source = Load(s);
+    const __m128i alpha = _mm_srli_epi32(source, 24);
+    if (_mm_movemask_epi8(_mm_cmpeq_epi32(alpha, _mm_setzero_si128())) == 0xFFFF)
+        return;
+    const __m128i opaque = _mm_cmpeq_epi32(alpha, _mm_set1_epi32(255));
+    const __m128i dest = Load(d);
+    if (_mm_movemask_epi8(opaque) == 0xFFFF)
+        Store(d, CopyColour(source, dest));
+    else
+        Store(d, BlendGroup(source, dest, alpha, opaque));
+}
+#endif
+}
+
 C_Sprite::C_Sprite(const int& frameCountValue, const int& frameWidthValue,
                    const int& frameHeightValue, const bool& hasAlphaValue)
     : textureWidth(0),
@@ -132,24 +244,26 @@ void C_Sprite::BlitAlpha(std::uint8_t* destination, const std::uint8_t* source,
     {
         std::uint8_t* d = destination;
         const std::uint8_t* s = source;
-        for (int column = 0; column < columns; ++column, d += 4, s += 4)
+        int column = 0;
+#if defined(__SSE2__)
+        if (row + 3 < rows)
         {
-            const int a = s[3];
-            if (a == 0)
-                continue;
-            if (a == 255)
-            {
-                d[0] = s[0];
-                d[1] = s[1];
-                d[2] = s[2];
-                continue;
-            }
-            for (int channel = 0; channel < 3; ++channel)
-            {
-                const int dv = d[channel];
-                d[channel] = static_cast<std::uint8_t>(dv + (((s[channel] - dv) * a) >> 8));
-            }
+            const char* ahead = reinterpret_cast<const char*>(destination + 3 * destStride);
+            _mm_prefetch(ahead, _MM_HINT_T0);
+            _mm_prefetch(ahead + static_cast<std::size_t>(columns) * 4 - 1, _MM_HINT_T0);
         }
+        for (; column + 8 <= columns; column += 8, d += 32, s += 32)
+            BlendEightPixels(d, s);
+        if (column + 4 <= columns)
+        {
+            BlendFourPixels(d, s);
+            column += 4;
+            d += 16;
+            s += 16;
+        }
+#endif
+        for (; column < columns; ++column, d += 4, s += 4)
+            BlendPixel(d, s);
         destination += destStride;
         source += sourceStride;
     }

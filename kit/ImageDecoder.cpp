@@ -32,9 +32,10 @@ bool CheckPngHeader(SDL_RWops* file, std::string* reason)
     if (got < sizeof header || std::memcmp(header, kSignature, sizeof kSignature) != 0 ||
         std::memcmp(header + 12, "IHDR", 4) != 0)
         return true;
-    const std::int64_t width = ReadBigEndian32(header + 16);
-    const std::int64_t height = ReadBigEndian32(header + 20);
-    if (width * height > ImageDecoder::kMaxPixels)
+    // Both sizes are below 2^32, so their product fits 64 unsigned bits (not signed).
+    const std::uint64_t width = ReadBigEndian32(header + 16);
+    const std::uint64_t height = ReadBigEndian32(header + 20);
+    if (width * height > static_cast<std::uint64_t>(ImageDecoder::kMaxPixels))
     {
         *reason = "image of " + std::to_string(width) + " x " + std::to_string(height) +
                   " pixels is larger than the kit accepts";

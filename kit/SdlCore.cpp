@@ -11,6 +11,8 @@
 #include <cstring>
 #include <string>
 
+#include <unistd.h>
+
 namespace
 {
 constexpr std::size_t kTextCacheSize = 32;
@@ -20,6 +22,44 @@ constexpr int kDefaultRefreshRate = 60;
 bool IsFallbackDriver(const char* driver)
 {
     return driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0);
+}
+
+// Libraries print their own complaints while SDL probes its video drivers (libwayland's
+// about XDG_RUNTIME_DIR where no Wayland session runs, for one). A failed start owes the
+// user one line with the reason, so SDL starts with stderr diverted into a temporary
+// file, whose text then goes to the log. Yields null, and diverts nothing, on failure.
+std::FILE* DivertStderr(int* saved)
+{
+    std::fflush(stderr);
+    std::FILE* capture = std::tmpfile();
+    *saved = capture ? dup(STDERR_FILENO) : -1;
+    if (*saved >= 0 && dup2(fileno(capture), STDERR_FILENO) >= 0)
+        return capture;
+    if (*saved >= 0)
+        close(*saved);
+    if (capture)
+        std::fclose(capture);
+    *saved = -1;
+    return nullptr;
+}
+
+void RestoreStderr(std::FILE* capture, int saved)
+{
+    if (!capture)
+        return;
+    std::fflush(stderr);
+    dup2(saved, STDERR_FILENO);
+    close(saved);
+    std::string text;
+    char chunk[512];
+    std::rewind(capture);
+    for (std::size_t got; (got = std::fread(chunk, 1, sizeof chunk, capture)) > 0;)
+        text.append(chunk, got);
+    std::fclose(capture);
+    while (!text.empty() && (text.back() == '\n' || text.back() == '\r'))
+        text.pop_back();
+    if (!text.empty())
+        KitLog::Info("written to stderr while SDL started: " + text);
 }
 }
 
@@ -47,7 +87,11 @@ bool SdlCore::Initialise(int* width, int* height, bool fullscreen, int, int, int
     // The window surface without SDL's framebuffer acceleration is the cheapest way to
     // show a software frame buffer: no OpenGL context, no renderer threads.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
+    int savedStderr = -1;
+    std::FILE* startOutput = DivertStderr(&savedStderr);
+    const bool initialised = SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0;
+    RestoreStderr(startOutput, savedStderr);
+    if (!initialised)
         return Fail("cannot open the window: no display available");
     sdlStarted = true;
     startTicks = SDL_GetTicks64();
@@ -60,7 +104,12 @@ bool SdlCore::Initialise(int* width, int* height, bool fullscreen, int, int, int
     const char* requested = std::getenv("SDL_VIDEODRIVER");
     if (IsFallbackDriver(driver) && !(requested && *requested))
     {
-        SDL_SetError("SDL found only its %s video driver", driver);
+        const char* display = std::getenv("DISPLAY");
+        if (display && *display)
+            SDL_SetError("SDL found only its %s video driver; no X server answers at "
+                         "DISPLAY %s", driver, display);
+        else
+            SDL_SetError("SDL found only its %s video driver; DISPLAY is not set", driver);
         return Fail("cannot open the window: no display available");
     }
 
@@ -192,6 +241,8 @@ void SdlCore::HandleEvent(const SDL_Event& event)
         {
             minimised = true;
             Pause();
+            // The kit time in both entries shows that the clock stood still meanwhile.
+            KitLog::Info("window minimised at kit time " + std::to_string(GetTime()) + " ms");
         }
         break;
     case SDL_WINDOWEVENT_RESTORED:
@@ -201,6 +252,7 @@ void SdlCore::HandleEvent(const SDL_Event& event)
         {
             minimised = false;
             Resume();
+            KitLog::Info("window restored at kit time " + std::to_string(GetTime()) + " ms");
         }
         break;
     default:

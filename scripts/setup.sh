@@ -6,7 +6,7 @@ cd "$(dirname "$0")/.."
 
 packages=(cmake g++ make pkg-config python3 libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev
           libfontconfig-dev fonts-liberation2 libgtest-dev libgmock-dev libbenchmark-dev
-          libx11-dev zlib1g-dev xvfb xauth xdotool x11-utils imagemagick)
+          libx11-dev zlib1g-dev xvfb xauth xdotool x11-utils imagemagick twm valgrind)
 missing=()
 for package in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" ||

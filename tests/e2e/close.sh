@@ -1,0 +1,25 @@
+#!/usr/bin/env bash
+# A request from outside ends the run like Escape: status 0 within a second.
+# Usage: close.sh FLOCK_BINARY button|sigterm|sigint
+#   button: the window's close button (WM_DELETE_WINDOW, as a window manager sends)
+#   sigterm, sigint: the signal sent to the process
+set -uo pipefail
+source "$(dirname "$0")/common.sh"
+
+how="${2:?usage: close.sh FLOCK_BINARY button|sigterm|sigint}"
+e2e_setup "$1"
+e2e_xvfb
+e2e_launch
+e2e_main_window
+sleep 0.5
+case "$how" in
+  button) e2e_close_request "$FLOCK_WINDOW" ;;
+  sigterm) kill -TERM "$FLOCK_PID" ;;
+  sigint) kill -INT "$FLOCK_PID" ;;
+  *) e2e_fail "unknown way to close: $how" ;;
+esac
+e2e_wait_exit 1
+[ "$FLOCK_EXIT_MS" -le 1000 ] ||
+  e2e_fail "expected the run to end within 1000 ms of the close request, got $FLOCK_EXIT_MS ms"
+e2e_expect_clean_end
+e2e_pass "closing by $how ends the run with status 0 after $FLOCK_EXIT_MS ms"

@@ -1,0 +1,365 @@
+# Shared by the end-to-end tests: each test sources this file, calls e2e_setup with
+# the program's path, and then drives the real binary on a private Xvfb server.
+# Everything a test makes lives in one temporary folder, removed when it exits.
+
+E2E_DIR=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+source "$E2E_DIR/../../scripts/xvfb.sh"
+
+# LeakSanitizer (active in the sanitizer build) ignores only the libraries' own
+# leaks listed in lsan.supp; in the release build these settings do nothing.
+export LSAN_OPTIONS="suppressions=$E2E_DIR/lsan.supp:print_suppressions=0${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
+
+# The region where the kit's two text lines stand: "FPS: n" from row 0 and the
+# exit hint from row 13, both at the left edge.
+E2E_TEXT_WIDTH=150
+E2E_TEXT_HEIGHT=27
+
+FLOCK_PID=""
+
+e2e_fail() {
+  echo "FAIL: $*" >&2
+  e2e_show_run >&2
+  exit 1
+}
+
+e2e_pass() {
+  echo "PASS: $*"
+}
+
+# The program's stderr and the kit's log, for the output of a failed test.
+e2e_show_run() {
+  [ -n "${WORK:-}" ] || return 0
+  if [ -s "$WORK/stderr" ]; then
+    echo "--- program stderr:"
+    head -c 4000 "$WORK/stderr"
+  fi
+  if [ -f "$WORK/kit_log.html" ]; then
+    echo "--- kit_log.html entries:"
+    grep -o '<li.*</li>' "$WORK/kit_log.html" | head -40
+  fi
+}
+
+e2e_cleanup() {
+  if [ -n "$FLOCK_PID" ]; then
+    kill -KILL "$FLOCK_PID" 2>/dev/null
+    wait "$FLOCK_PID" 2>/dev/null
+    FLOCK_PID=""
+  fi
+  xvfb_stop
+  if [ -n "${WORK:-}" ] && [ -z "${E2E_KEEP:-}" ]; then
+    rm -rf "$WORK"
+  elif [ -n "${WORK:-}" ]; then
+    echo "Kept the test's folder: $WORK"
+  fi
+}
+
+# e2e_setup BINARY [sprite|no-sprite]: a fresh working folder (with a copy of the
+# sprite from the binary's folder unless no-sprite) and the clean-up on exit.
+e2e_setup() {
+  FLOCK_BIN=$(realpath -e "$1" 2>/dev/null) || FLOCK_BIN="$1"
+  local sprite="${2:-sprite}"
+  [ -x "$FLOCK_BIN" ] || { echo "FAIL: no program at '$FLOCK_BIN'" >&2; exit 1; }
+  WORK=$(mktemp -d "${TMPDIR:-/tmp}/flock-e2e.XXXXXX")
+  trap e2e_cleanup EXIT
+  if [ "$sprite" = sprite ]; then
+    local image
+    image="$(dirname "$FLOCK_BIN")/enemyBullet.png"
+    [ -f "$image" ] || e2e_fail "no enemyBullet.png next to $FLOCK_BIN"
+    cp "$image" "$WORK/"
+  fi
+}
+
+# Starts a private Xvfb (depth $1, 24 unless given); the clean-up stops it.
+e2e_xvfb() {
+  xvfb_start "$@" || e2e_fail "Xvfb did not start"
+  trap e2e_cleanup EXIT
+}
+
+e2e_now_ms() {
+  local now=${EPOCHREALTIME/./}
+  echo $((now / 1000))
+}
+
+# e2e_launch [NAME=VALUE | -u NAME]...: starts the program in the working folder
+# with the given changes to the environment, under the command in the array
+# FLOCK_RUNNER if set (valgrind, time); stdout and stderr go to files there.
+FLOCK_RUNNER=()
+e2e_launch() {
+  FLOCK_LAUNCH_MS=$(e2e_now_ms)
+  (cd "$WORK" &&
+     exec env "$@" "${FLOCK_RUNNER[@]}" "$FLOCK_BIN" >"$WORK/stdout" 2>"$WORK/stderr") &
+  FLOCK_PID=$!
+}
+
+e2e_running() {
+  [ -n "$FLOCK_PID" ] && kill -0 "$FLOCK_PID" 2>/dev/null
+}
+
+# e2e_wait_exit SECONDS: waits for the program to end; sets FLOCK_STATUS and
+# FLOCK_EXIT_MS (the time waited, to 20 ms). A program still running after
+# SECONDS is killed and the test fails.
+e2e_wait_exit() {
+  local limit="$1" start deadline
+  start=$(e2e_now_ms)
+  deadline=$((start + $(awk -v s="$limit" 'BEGIN { printf "%d", s * 1000 }')))
+  while e2e_running && [ "$(e2e_now_ms)" -lt "$deadline" ]; do
+    sleep 0.02
+  done
+  FLOCK_EXIT_MS=$(($(e2e_now_ms) - start))
+  if e2e_running; then
+    # SIGKILL, since the kit ends a run cleanly with status 0 on SIGTERM.
+    kill -KILL "$FLOCK_PID" 2>/dev/null
+    wait "$FLOCK_PID" 2>/dev/null
+    FLOCK_PID=""
+    e2e_fail "expected the program to end within $limit s, got still running (killed)"
+  fi
+  FLOCK_STATUS=0
+  wait "$FLOCK_PID" || FLOCK_STATUS=$?
+  FLOCK_PID=""
+}
+
+# e2e_window NAME: prints the id of the top-level window NAME once it exists;
+# fails when the program ends first or after 10 s.
+e2e_window() {
+  local tries id
+  for tries in $(seq 200); do
+    if id=$(xvfb_find_window "$1" 0); then
+      echo "$id"
+      return 0
+    fi
+    e2e_running || e2e_fail "expected a window named \"$1\", got the program ended"
+    sleep 0.05
+  done
+  e2e_fail "expected a window named \"$1\" within 10 s, got none"
+}
+
+# Waits for the main window "Flock"; sets FLOCK_WINDOW and FLOCK_WINDOW_MS (from
+# launch to the window's existence).
+e2e_main_window() {
+  FLOCK_WINDOW=$(e2e_window Flock) || exit 1
+  FLOCK_WINDOW_MS=$(($(e2e_now_ms) - FLOCK_LAUNCH_MS))
+}
+
+# e2e_key KEY...: gives the main window the input focus, then types the keys.
+e2e_key() {
+  xdotool windowfocus --sync "$FLOCK_WINDOW" ||
+    e2e_fail "expected xdotool to focus window $FLOCK_WINDOW, got a failure"
+  xdotool key "$@"
+}
+
+# e2e_close_request WINDOW: what a window manager's close button does, a
+# WM_DELETE_WINDOW message of the WM_PROTOCOLS kind sent to the window. xdotool
+# has only windowkill and windowclose, which destroy the window under the client.
+e2e_close_request() {
+  python3 - "$1" <<'EOF' || e2e_fail "expected to send WM_DELETE_WINDOW, got a failure"
+import ctypes
+import sys
+
+x11 = ctypes.CDLL("libX11.so.6")
+x11.XOpenDisplay.restype = ctypes.c_void_p
+x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
+x11.XInternAtom.restype = ctypes.c_ulong
+x11.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
+x11.XSendEvent.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_long,
+                           ctypes.c_void_p]
+x11.XFlush.argtypes = [ctypes.c_void_p]
+x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
+
+CLIENT_MESSAGE = 33
+
+
+class XClientMessageEvent(ctypes.Structure):
+    _fields_ = [("type", ctypes.c_int), ("serial", ctypes.c_ulong),
+                ("send_event", ctypes.c_int), ("display", ctypes.c_void_p),
+                ("window", ctypes.c_ulong), ("message_type", ctypes.c_ulong),
+                ("format", ctypes.c_int), ("data", ctypes.c_long * 5)]
+
+
+class XEvent(ctypes.Union):
+    _fields_ = [("xclient", XClientMessageEvent), ("pad", ctypes.c_long * 24)]
+
+
+display = x11.XOpenDisplay(None)
+if not display:
+    sys.exit("cannot open the display")
+event = XEvent()
+event.xclient.type = CLIENT_MESSAGE
+event.xclient.display = display
+event.xclient.window = int(sys.argv[1], 0)
+event.xclient.message_type = x11.XInternAtom(display, b"WM_PROTOCOLS", 0)
+event.xclient.format = 32
+event.xclient.data[0] = x11.XInternAtom(display, b"WM_DELETE_WINDOW", 0)
+if not x11.XSendEvent(display, event.xclient.window, 0, 0, ctypes.byref(event)):
+    sys.exit("XSendEvent failed")
+x11.XFlush(display)
+x11.XCloseDisplay(display)
+EOF
+}
+
+# e2e_screenshot NAME: the main window's client area as NAME.png and NAME.ppm.
+e2e_screenshot() {
+  import -window "$FLOCK_WINDOW" "$WORK/$1.png" ||
+    e2e_fail "expected a screenshot of window $FLOCK_WINDOW, got a failure from import"
+  convert "$WORK/$1.png" -depth 8 "$WORK/$1.ppm" ||
+    e2e_fail "expected to convert $1.png, got a failure from convert"
+}
+
+# e2e_pixels CHECK NAME...: checks screenshots (by NAME) with the pixel checker
+# below; it prints what it expected and what it got.
+e2e_pixels() {
+  local check="$1"
+  shift
+  local files=() name
+  for name in "$@"; do files+=("$WORK/$name.ppm"); done
+  python3 - "$check" "$E2E_TEXT_WIDTH" "$E2E_TEXT_HEIGHT" "${files[@]}" <<'EOF' ||
+import sys
+
+check, text_width, text_height = sys.argv[1], int(sys.argv[2]), int(sys.argv[3])
+paths = sys.argv[4:]
+# A whole agent over black shows about 150 lit pixels, about 60 of them in the
+# sprite's hot colours.
+SPRITE_PIXELS_MIN = 300
+LIT_PIXELS_PER_AGENT_MAX = 256
+AGENTS = 20
+MOVED_PIXELS_MIN = 100
+
+
+def load(path):
+    with open(path, "rb") as f:
+        data = f.read()
+    fields = []
+    at = 0
+    while len(fields) < 4:
+        while data[at:at + 1].isspace():
+            at += 1
+        end = at
+        while not data[end:end + 1].isspace():
+            end += 1
+        fields.append(data[at:end])
+        at = end
+    if fields[0] != b"P6" or fields[3] != b"255":
+        sys.exit(f"{path}: expected an 8-bit binary PPM, got {fields[0]!r} {fields[3]!r}")
+    width, height = int(fields[1]), int(fields[2])
+    pixels = data[at + 1:]
+    return width, height, pixels[0::3], pixels[1::3], pixels[2::3]
+
+
+def in_text(x, y):
+    return x < text_width and y < text_height
+
+
+def fail(message):
+    print(f"FAIL: {message}")
+    sys.exit(1)
+
+
+shots = [load(path) for path in paths]
+for path, (width, height, *_rest) in zip(paths, shots):
+    if (width, height) != (800, 600):
+        fail(f"{path}: expected a client area of 800 x 600, got {width} x {height}")
+width = 800
+
+if check == "text-only":
+    # Black everywhere but the two text lines; the text is white, so every lit
+    # pixel is grey; each line shows bright glyph pixels.
+    for path, (_w, _h, red, green, blue) in zip(paths, shots):
+        stray = []
+        coloured = []
+        bright = [0, 0]
+        for i, (r, g, b) in enumerate(zip(red, green, blue)):
+            if not (r | g | b):
+                continue
+            y, x = divmod(i, width)
+            if not in_text(x, y):
+                stray.append((x, y, r, g, b))
+            elif max(r, g, b) - min(r, g, b) > 8:
+                coloured.append((x, y, r, g, b))
+            elif min(r, g, b) >= 200:
+                bright[0 if y < 13 else 1] += 1
+        if stray:
+            fail(f"{path}: expected black outside x < {text_width}, y < {text_height}, got "
+                 f"{len(stray)} lit pixels, first (x, y, r, g, b) = {stray[0]}")
+        if coloured:
+            fail(f"{path}: expected white (grey-edged) text, got {len(coloured)} coloured "
+                 f"pixels, first (x, y, r, g, b) = {coloured[0]}")
+        for line, name in ((0, "FPS readout (rows 0 to 12)"), (1, "exit hint (rows 13 to 26)")):
+            if bright[line] < 10:
+                fail(f"{path}: expected the {name} to show at least 10 white pixels, "
+                     f"got {bright[line]}")
+        print(f"{path}: black except white text (bright pixels per line: {bright})")
+elif check == "sprites":
+    # Outside the text lines only sprites over black: lit pixels have the
+    # sprite's colour order (red >= green >= blue), enough of them are hot, and
+    # no more are lit than twenty sprites cover (a frame not cleared leaves trails).
+    for path, (_w, _h, red, green, blue) in zip(paths, shots):
+        lit = 0
+        hot = 0
+        wrong = []
+        for i, (r, g, b) in enumerate(zip(red, green, blue)):
+            if not (r | g | b):
+                continue
+            y, x = divmod(i, width)
+            if in_text(x, y):
+                continue
+            lit += 1
+            if r >= 128 and r - b >= 40:
+                hot += 1
+            if not (r + 2 >= g and g + 2 >= b):
+                wrong.append((x, y, r, g, b))
+        if lit > AGENTS * LIT_PIXELS_PER_AGENT_MAX:
+            fail(f"{path}: expected at most {AGENTS * LIT_PIXELS_PER_AGENT_MAX} lit pixels "
+                 f"(twenty sprites), got {lit}")
+        if wrong:
+            fail(f"{path}: expected sprite pixels with red >= green >= blue, got "
+                 f"{len(wrong)} others, first (x, y, r, g, b) = {wrong[0]}")
+        if hot < SPRITE_PIXELS_MIN:
+            fail(f"{path}: expected at least {SPRITE_PIXELS_MIN} orange or yellow sprite "
+                 f"pixels in the field, got {hot}")
+        print(f"{path}: {hot} sprite-coloured pixels, {lit} lit pixels in the field")
+elif check in ("field-differs", "fps-differs"):
+    # Two screenshots differ in the field (the agents moved) or in the FPS
+    # readout's rows (the rate was refreshed).
+    (_w, _h, *first), (_w2, _h2, *second) = shots
+    changed = 0
+    for i in range(width * 600):
+        y, x = divmod(i, width)
+        wanted = (y < 13 and x < text_width) if check == "fps-differs" else not in_text(x, y)
+        if wanted and (first[0][i], first[1][i], first[2][i]) != (
+                second[0][i], second[1][i], second[2][i]):
+            changed += 1
+    needed = MOVED_PIXELS_MIN if check == "field-differs" else 1
+    where = "in the field" if check == "field-differs" else "in the FPS readout"
+    if changed < needed:
+        fail(f"{paths[0]} and {paths[1]}: expected at least {needed} pixels {where} to "
+             f"differ, got {changed}")
+    print(f"{paths[0]} and {paths[1]}: {changed} pixels differ {where}")
+else:
+    fail(f"unknown check {check}")
+EOF
+    e2e_fail "the screenshot check '$check' failed (see above)"
+}
+
+# The kit log's summary entry (frames, run time, rate, first frame).
+e2e_log_summary() {
+  grep -o '<li class="summary">.*</li>' "$WORK/kit_log.html" 2>/dev/null |
+    sed -e 's/<[^>]*>//g' -e 's/^[0-9]* ms //'
+}
+
+# e2e_expect_clean_end [PATTERN]: checks what every clean run ends with: status
+# 0, the kit's log closed with its summary, and nothing on stderr, or with a
+# PATTERN (an extended regular expression), exactly one line that matches it.
+e2e_expect_clean_end() {
+  [ "$FLOCK_STATUS" -eq 0 ] || e2e_fail "expected exit status 0, got $FLOCK_STATUS"
+  if [ $# -eq 0 ]; then
+    [ ! -s "$WORK/stderr" ] ||
+      e2e_fail "expected nothing on stderr, got $(wc -l <"$WORK/stderr") lines"
+  elif [ "$(wc -l <"$WORK/stderr")" -ne 1 ] || ! grep -Eq "$1" "$WORK/stderr"; then
+    e2e_fail "expected one line on stderr matching '$1', got $(wc -l <"$WORK/stderr") lines"
+  fi
+  local summary
+  summary=$(e2e_log_summary)
+  [ -n "$summary" ] || e2e_fail "expected a summary entry in kit_log.html, got none"
+  grep -q '</html>' "$WORK/kit_log.html" ||
+    e2e_fail "expected kit_log.html to end its page with </html>, got an unfinished page"
+  echo "kit log: $summary"
+}

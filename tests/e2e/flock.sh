@@ -1,0 +1,22 @@
+#!/usr/bin/env bash
+# With the sprite the agents show and move: two screenshots half a second apart
+# each show the sprites over black, and they differ; Escape ends with status 0.
+# Usage: flock.sh FLOCK_BINARY
+set -uo pipefail
+source "$(dirname "$0")/common.sh"
+
+e2e_setup "$1"
+e2e_xvfb
+e2e_launch
+e2e_main_window
+sleep 1
+e2e_screenshot first
+sleep 0.5
+e2e_screenshot second
+e2e_pixels sprites first second
+e2e_pixels field-differs first second
+
+e2e_key Escape
+e2e_wait_exit 1
+e2e_expect_clean_end
+e2e_pass "the agents show and move"

@@ -1,0 +1,38 @@
+#!/usr/bin/env bash
+# Without enemyBullet.png: the "Texture Load Error" box comes up, Return dismisses
+# it, the window then runs with an empty world (black, its texts), Escape ends the
+# run with status 0, and the kit's log names the missing file.
+# Usage: missing_sprite.sh FLOCK_BINARY
+set -uo pipefail
+source "$(dirname "$0")/common.sh"
+
+e2e_setup "$1" no-sprite
+e2e_xvfb
+e2e_launch
+box=$(e2e_window "Texture Load Error") || exit 1
+sleep 0.3
+xvfb_find_window "Texture Load Error" 0 >/dev/null ||
+  e2e_fail "expected the box to wait for the user, got it gone by itself"
+e2e_running || e2e_fail "expected the program to wait on the box, got it ended"
+
+xdotool windowfocus "$box"
+xdotool key Return
+gone=""
+for tries in $(seq 40); do
+  xwininfo -id "$box" >/dev/null 2>&1 || { gone=yes; break; }
+  sleep 0.05
+done
+[ -n "$gone" ] || e2e_fail "expected Return to dismiss the box within 2 s, got it still there"
+
+e2e_main_window
+sleep 0.8
+e2e_running || e2e_fail "expected the run to go on after the box, got an end"
+e2e_screenshot after_box
+e2e_pixels text-only after_box
+
+e2e_key Escape
+e2e_wait_exit 1
+e2e_expect_clean_end '^flock: .*enemyBullet\.png'
+grep -q 'class="error".*enemyBullet\.png' "$WORK/kit_log.html" ||
+  e2e_fail "expected an error entry naming enemyBullet.png in kit_log.html, got none"
+e2e_pass "the missing sprite shows its box, and the empty world runs on until Escape"

@@ -1,0 +1,43 @@
+#!/usr/bin/env bash
+# A run whose window cannot open ends within 5 s with a non-zero status and one
+# line on stderr giving the reason, which the kit's log holds too.
+# Usage: nodisplay.sh FLOCK_BINARY bad-driver|no-server|no-display
+#   bad-driver: a display is there, but SDL_VIDEODRIVER names a driver SDL lacks
+#   no-server: DISPLAY names a display where no X server runs
+#   no-display: neither DISPLAY nor WAYLAND_DISPLAY is set
+set -uo pipefail
+source "$(dirname "$0")/common.sh"
+
+how="${2:?usage: nodisplay.sh FLOCK_BINARY bad-driver|no-server|no-display}"
+e2e_setup "$1"
+case "$how" in
+  bad-driver)
+    e2e_xvfb
+    e2e_launch SDL_VIDEODRIVER=nonexistent
+    ;;
+  no-server)
+    number=987
+    while [ -e "/tmp/.X11-unix/X$number" ] || [ -e "/tmp/.X$number-lock" ]; do
+      number=$((number + 1))
+    done
+    e2e_launch -u SDL_VIDEODRIVER -u WAYLAND_DISPLAY DISPLAY=":$number"
+    ;;
+  no-display)
+    e2e_launch -u SDL_VIDEODRIVER -u WAYLAND_DISPLAY -u DISPLAY
+    ;;
+  *) e2e_fail "unknown case: $how" ;;
+esac
+e2e_wait_exit 5
+[ "$FLOCK_STATUS" -ne 0 ] || e2e_fail "expected a non-zero exit status, got 0"
+lines=$(wc -l <"$WORK/stderr")
+[ "$lines" -eq 1 ] || e2e_fail "expected exactly one line on stderr, got $lines"
+reason=$(cat "$WORK/stderr")
+case "$reason" in
+  "flock: "?*) ;;
+  *) e2e_fail "expected the line to start with \"flock: \" and give a reason, got \"$reason\"" ;;
+esac
+grep -q '<li class="error">' "$WORK/kit_log.html" ||
+  e2e_fail "expected an error entry in kit_log.html, got none"
+grep -q '</html>' "$WORK/kit_log.html" ||
+  e2e_fail "expected kit_log.html to end its page with </html>, got an unfinished page"
+e2e_pass "$how: status $FLOCK_STATUS after $FLOCK_EXIT_MS ms, stderr: $reason"

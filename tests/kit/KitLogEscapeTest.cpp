@@ -1,0 +1,106 @@
+// The log on disk while the run goes on: each entry is in the file, escaped, as soon
+// as it is written (a run that dies keeps its account), and the names the program
+// hands the kit reach it as text, never as markup.
+
+#include "graphics/C_Graphics.h"
+#include "kit/KitLog.h"
+#include "tests/support/KitFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+namespace
+{
+class KitLogOnDisk : public KitFixture
+{
+protected:
+    void SetUp() override
+    {
+        KitFixture::SetUp();
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / "flock-log-XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        folder = pattern;
+        path = folder / "kit_log.html";
+        KitLog::Open(path.c_str());
+        ASSERT_TRUE(std::filesystem::exists(path));
+    }
+
+    void TearDown() override
+    {
+        KitLog::Close("test over");
+        KitFixture::TearDown();
+        std::error_code ignored;
+        std::filesystem::remove_all(folder, ignored);
+    }
+
+    // The file as another process would read it now.
+    std::string OnDisk() const
+    {
+        std::ifstream file(path, std::ios::binary);
+        std::ostringstream text;
+        text << file.rdbuf();
+        return text.str();
+    }
+
+    std::filesystem::path folder;
+    std::filesystem::path path;
+};
+
+TEST_F(KitLogOnDisk, EachEntryIsOnDiskEscapedBeforeTheNext)
+{
+    struct Entry
+    {
+        void (*write)(const std::string&);
+        const char* text;
+        const char* onDisk;
+    };
+    const Entry entries[] = {
+        {KitLog::Error, "cannot load <a&b>.png", "cannot load &lt;a&amp;b&gt;.png"},
+        {KitLog::Info, "window \"Flock\" & 'more'", "window &quot;Flock&quot; &amp; &#39;more&#39;"},
+        {KitLog::Error, "</li></ul><script>", "&lt;/li&gt;&lt;/ul&gt;&lt;script&gt;"},
+    };
+    for (const Entry& entry : entries)
+    {
+        ::testing::internal::CaptureStderr();
+        entry.write(entry.text);
+        ::testing::internal::GetCapturedStderr();
+        const std::string page = OnDisk();
+        EXPECT_NE(page.find(entry.onDisk), std::string::npos)
+            << "expected \"" << entry.onDisk << "\" in the file right after the entry, got\n"
+            << page;
+        EXPECT_EQ(page.find(entry.text), std::string::npos)
+            << "expected no unescaped \"" << entry.text << "\" in the file, got\n"
+            << page;
+    }
+}
+
+TEST_F(KitLogOnDisk, TheSummaryIsEscapedToo)
+{
+    KitLog::Close("run ended: <3 & more>");
+    const std::string page = OnDisk();
+    EXPECT_NE(page.find("run ended: &lt;3 &amp; more&gt;"), std::string::npos) << page;
+    EXPECT_EQ(page.find("<3 & more>"), std::string::npos) << page;
+}
+
+// A sprite whose file name holds markup: the program's own load path reaches the log
+// with the name as text.
+TEST_F(KitLogOnDisk, AFailedSpriteLoadNamesTheFileAsText)
+{
+    C_Graphics::Create(800, 600);
+    int index = 7;
+    EXPECT_FALSE(C_Graphics::GetInstance()->AddSprite("<b>&amp;</b>.png", index, 0, 16, 16, true));
+    EXPECT_EQ(index, 7);
+    const std::string page = OnDisk();
+    EXPECT_NE(page.find("&lt;b&gt;&amp;amp;&lt;/b&gt;.png"), std::string::npos)
+        << "expected the file name escaped in the log, got\n"
+        << page;
+    EXPECT_EQ(page.find("<b>"), std::string::npos) << page;
+}
+}
