@@ -339,7 +339,7 @@ void FrameAgainstMemset(benchmark::State& state, bool withSprites)
         const C_Rect clip{0, kScreenWidth, 0, kScreenHeight};
         std::size_t next = 0;
         auto frame = [&]() {
-            if (getenv("NOCLEAR") == nullptr) graphics->ClearScreen(0, 0, 0);
+            graphics->ClearScreen(0, 0, 0);
             if (!withSprites)
                 return;
             for (const DrawnPosition& at : frames[next])
@@ -351,7 +351,7 @@ void FrameAgainstMemset(benchmark::State& state, bool withSprites)
         };
         auto floor = [screen]() {
             benchmark::DoNotOptimize(screen);
-            if (getenv("NOMEMSET") == nullptr) std::memset(screen, 0, kScreenBytes);
+            std::memset(screen, 0, kScreenBytes);
         };
         RunPaired(state, frame, floor, 1, 1.0, withSprites ? "frame_ns" : "clear_ns", "memset_ns");
     }
@@ -624,9 +624,9 @@ void SteadyStateAllocations(benchmark::State& state)
     {
         const double steady = static_cast<double>(tallies[0]);
         state.counters["steady_frames"] = steady;
-        state.counters["new_per_frame"] = static_cast<double>(tallies[1]) / steady;
-        state.counters["sdl_calls_per_frame"] = static_cast<double>(tallies[2]) / steady;
-        state.counters["sdl_held_per_frame"] = static_cast<double>(tallies[3]) / steady;
+        state.counters["new_calls"] = static_cast<double>(tallies[1]);
+        state.counters["sdl_calls"] = static_cast<double>(tallies[2]);
+        state.counters["sdl_held"] = static_cast<double>(tallies[3]);
         const double stepping = static_cast<double>(std::max<std::uint64_t>(tallies[4], 1));
         state.counters["step_frames"] = static_cast<double>(tallies[4]);
         state.counters["new_per_step_frame"] = static_cast<double>(tallies[5]) / stepping;
@@ -704,7 +704,9 @@ struct RatioLine
 void PrintSummary(const RecordingReporter& reporter)
 {
     const unsigned cores = std::thread::hardware_concurrency();
-    std::printf("\nSummary (%u cores; CPU time, minimum over repetitions)\n", cores);
+    std::printf("\nSummary on %u cores. 1 to 3: medians of interleaved samples; 4 and 5: CPU "
+                "time, the least of the repetitions (5: of the whole process)\n",
+                cores);
     std::printf("%-62s %10s %8s  %s\n", "measure", "value", "goal", "");
     auto line = [](const std::string& what, double value, const char* goalText, bool met) {
         std::printf("%-62s %10.3f %8s  %s\n", what.c_str(), value, goalText, met ? "met" : "MISSED");
@@ -781,11 +783,14 @@ void PrintSummary(const RecordingReporter& reporter)
     if (const Figure* allocations = reporter.Find("alloc/steady_state_frames"))
     {
         const auto count = [&](const char* name) { return counter(allocations, name); };
-        const double perFrame = count("new_per_frame") + count("sdl_calls_per_frame");
+        const double frames = count("steady_frames");
+        const double perFrame = (count("new_calls") + count("sdl_calls")) / frames;
         line("6. heap allocations per steady frame (new + SDL_malloc calls)", perFrame, "0",
              perFrame == 0.0);
-        info("   SDL_GetNumAllocations growth per steady frame", count("sdl_held_per_frame"), "");
-        info("   steady frames counted", count("steady_frames"), "");
+        info("   steady frames counted", frames, "");
+        info("   operator new calls in them", count("new_calls"), "");
+        info("   SDL_malloc, _calloc, _realloc calls in them", count("sdl_calls"), "");
+        info("   growth of SDL_GetNumAllocations over them", count("sdl_held"), "");
         info("   (for scale) new per frame that stepped", count("new_per_step_frame"), "");
     }
 }

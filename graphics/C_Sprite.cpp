@@ -246,6 +246,9 @@ void C_Sprite::BlitAlpha(std::uint8_t* destination, const std::uint8_t* source,
         const std::uint8_t* s = source;
         int column = 0;
 #if defined(__SSE2__)
+        // Frame-buffer rows lie far apart and have mostly left the nearest caches by the
+        // time a sprite is drawn over the cleared frame: fetch the row three below while
+        // this one is blended.
         if (row + 3 < rows)
         {
             const char* ahead = reinterpret_cast<const char*>(destination + 3 * destStride);

@@ -121,10 +121,14 @@ class SpriteExhaustiveTest : public KitFixture
 {
 };
 
-// Every (s, d, a): for each alpha one image whose colour bytes hold all 65,536
-// (s, d) pairs, three to a pixel. The rows are 151 pixels, so both the grouped fast
-// path and the single pixels at a row's end are taken, and the destination starts one
-// pixel into a wider buffer whose fourth bytes carry a pattern.
+// Every (s, d, a), twice: each pass one image whose colour bytes hold all 65,536
+// (s, d) pairs, three to a pixel, under 256 passes of alpha. In the first layout every
+// pixel of a pass has the pass's alpha, so whole groups are transparent or opaque; in
+// the second the alpha rises by one from pixel to pixel, so every group mixes four
+// alphas, and over the passes each pixel still meets every alpha. The rows are 151
+// pixels, so the grouped paths and the single pixels at a row's end are all taken, and
+// the destination starts one pixel into a wider buffer whose fourth bytes carry a
+// pattern.
 TEST_F(SpriteExhaustiveTest, EveryTripleBlendsExactlyAndKeepsTheFourthByte)
 {
     constexpr int kWidth = 151;
@@ -133,44 +137,53 @@ TEST_F(SpriteExhaustiveTest, EveryTripleBlendsExactlyAndKeepsTheFourthByte)
     constexpr int kHeight = (kPixels + kWidth - 1) / kWidth;
     constexpr int kStride = kWidth + 3;
     constexpr int kLeft = 1;
+    struct Layout
+    {
+        const char* name;
+        int risePerPixel;
+    };
+    const Layout layouts[] = {{"one alpha per pass", 0}, {"alpha rising from pixel to pixel", 1}};
     std::vector<std::uint8_t> source(static_cast<std::size_t>(kWidth) * kHeight * 4);
     std::vector<std::uint8_t> before(static_cast<std::size_t>(kStride) * kHeight * 4);
-    std::size_t failures = 0;
-    for (int a = 0; a < 256; ++a)
+    for (const Layout& layout : layouts)
     {
-        for (int row = 0; row < kHeight; ++row)
+        std::size_t failures = 0;
+        for (int a = 0; a < 256; ++a)
         {
-            for (int column = 0; column < kStride; ++column)
+            for (int row = 0; row < kHeight; ++row)
             {
-                const int pixel = row * kWidth + (column - kLeft);
-                std::uint8_t* d = &before[(static_cast<std::size_t>(row) * kStride +
-                                           static_cast<std::size_t>(column)) * 4];
-                d[3] = static_cast<std::uint8_t>((row * 31 + column * 7 + a) & 0xFF);
-                const bool inside = column >= kLeft && column < kLeft + kWidth;
-                for (int channel = 0; channel < 3; ++channel)
+                for (int column = 0; column < kStride; ++column)
                 {
-                    const int pair = (pixel * 3 + channel) % kPairs;
-                    d[channel] = static_cast<std::uint8_t>(inside ? pair & 0xFF : 0x5A);
-                    if (inside)
-                        source[(static_cast<std::size_t>(pixel)) * 4 + static_cast<std::size_t>(channel)] =
-                            static_cast<std::uint8_t>(pair >> 8);
+                    const int pixel = row * kWidth + (column - kLeft);
+                    std::uint8_t* d = &before[(static_cast<std::size_t>(row) * kStride +
+                                               static_cast<std::size_t>(column)) * 4];
+                    d[3] = static_cast<std::uint8_t>((row * 31 + column * 7 + a) & 0xFF);
+                    const bool inside = column >= kLeft && column < kLeft + kWidth;
+                    std::uint8_t* s = inside ? &source[static_cast<std::size_t>(pixel) * 4] : nullptr;
+                    for (int channel = 0; channel < 3; ++channel)
+                    {
+                        const int pair = (pixel * 3 + channel) % kPairs;
+                        d[channel] = static_cast<std::uint8_t>(inside ? pair & 0xFF : 0x5A);
+                        if (s)
+                            s[channel] = static_cast<std::uint8_t>(pair >> 8);
+                    }
+                    if (s)
+                        s[3] = static_cast<std::uint8_t>((a + layout.risePerPixel * pixel) & 0xFF);
                 }
-                if (inside)
-                    source[static_cast<std::size_t>(pixel) * 4 + 3] = static_cast<std::uint8_t>(a);
             }
+            std::vector<std::uint8_t> got = before;
+            const C_Rect destRect{0, kStride, 0, kHeight};
+            const C_Rect imageRect{0, kWidth, 0, kHeight};
+            const C_Rect sourceRect{0, kWidth, 0, kHeight};
+            C_Sprite::BlitAlpha(got.data() + kLeft * 4, source.data(), destRect, imageRect,
+                                sourceRect);
+            const std::string differences = Differences(
+                ExpectedBlit(before, kStride, kLeft, 0, source, kWidth, kWidth, kHeight), got, kStride);
+            if (!differences.empty() && ++failures <= 4)
+                ADD_FAILURE() << layout.name << ", pass " << a << ": " << differences;
         }
-        std::vector<std::uint8_t> got = before;
-        const C_Rect destRect{0, kStride, 0, kHeight};
-        const C_Rect imageRect{0, kWidth, 0, kHeight};
-        const C_Rect sourceRect{0, kWidth, 0, kHeight};
-        C_Sprite::BlitAlpha(got.data() + kLeft * 4, source.data(), destRect, imageRect, sourceRect);
-        const std::string differences =
-            Differences(ExpectedBlit(before, kStride, kLeft, 0, source, kWidth, kWidth, kHeight), got,
-                        kStride);
-        if (!differences.empty() && ++failures <= 4)
-            ADD_FAILURE() << "alpha " << a << ": " << differences;
+        EXPECT_EQ(failures, 0u) << layout.name << ": passes with wrong bytes";
     }
-    EXPECT_EQ(failures, 0u) << "alpha values with wrong bytes";
 }
 
 // Alphas 0, 255 and in between mixed in any order within neighbouring pixels, at
@@ -241,6 +254,8 @@ TEST_F(SpriteExhaustiveTest, WholeSpritesDrawnThroughTheGraphicsObjectBlendExact
     C_Graphics* graphics = C_Graphics::GetInstance();
     graphics->screen = kit.GetScreenPointer();
     std::mt19937 random(77u);
+    const std::vector<std::uint8_t> before =
+        RandomBytes(static_cast<std::size_t>(kWidth) * kHeight * 4, random);
     for (const Case& c : cases)
     {
         int index = -1;
@@ -254,8 +269,6 @@ TEST_F(SpriteExhaustiveTest, WholeSpritesDrawnThroughTheGraphicsObjectBlendExact
         {
             const int x = position[0];
             const int y = position[1];
-            const std::vector<std::uint8_t> before =
-                RandomBytes(static_cast<std::size_t>(kWidth) * kHeight * 4, random);
             std::copy(before.begin(), before.end(), graphics->screen);
             int frame = 0;
             graphics->DrawSprite(index, x, y, C_Rect{0, kWidth, 0, kHeight}, frame);
