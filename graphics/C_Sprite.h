@@ -34,7 +34,7 @@ public:
                            const C_Rect& sourceRect);
     // The same pixels, blended by the source alpha: d + (((s - d) * a) >> 8) with a
     // floor shift; alpha 0 leaves the pixel, 255 copies blue, green and red. The fourth
-    // destination byte is never written.
+    // destination byte keeps its value (the vector path stores it back unchanged).
     static void BlitAlpha(std::uint8_t* destination, const std::uint8_t* source,
                           const C_Rect& destRect, const C_Rect& imageRect,
                           const C_Rect& sourceRect);
