@@ -9,8 +9,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <string>
 
+#include <time.h>
 #include <unistd.h>
 
 namespace
@@ -18,6 +20,95 @@ namespace
 constexpr std::size_t kTextCacheSize = 32;
 constexpr std::size_t kQueuedTextCapacity = 64;
 constexpr int kDefaultRefreshRate = 60;
+constexpr const char* kFpsLabel = "FPS: ";
+// "0" (as a hint, or an environment variable of the same name) shows every frame as soon
+// as it is done, for measuring the kit; read when the window opens.
+constexpr const char* kPacingHint = "KIT_FRAME_PACING";
+
+// What the log's summary tells of a run beyond its frame count. The kit runs one core
+// at a time, and opening the window starts the figures afresh.
+struct RunFigures
+{
+    bool pacing = true;
+    // From the process's start to the first frame on the screen; negative if unknown.
+    double firstFrameAfterStartMs = -1.0;
+    // Time inside Update, without its waits for the display's frame or while minimised.
+    std::uint64_t updateTicks = 0;
+    std::uint64_t updates = 0;
+    // Time between an Update's return and the next call: the program's own frame work.
+    std::uint64_t programTicks = 0;
+    std::uint64_t programFrames = 0;
+    std::uint64_t lastReturn = 0;
+    bool returned = false;
+};
+RunFigures figures;
+
+// Milliseconds since the process started, from the kernel's record of its start in
+// clock ticks since boot (so to a tick, 10 ms); negative when that cannot be read.
+double MillisecondsSinceProcessStart()
+{
+    std::FILE* stat = std::fopen("/proc/self/stat", "r");
+    if (!stat)
+        return -1.0;
+    char line[1024];
+    const std::size_t length = std::fread(line, 1, sizeof line - 1, stat);
+    std::fclose(stat);
+    line[length] = '\0';
+    // The command name in parentheses may hold spaces; after it come fields 3, 4, ...
+    // separated by single spaces, and field 22 is the start time.
+    const char* field = std::strrchr(line, ')');
+    for (int number = 2; field && number < 22; ++number)
+        field = std::strchr(field + 1, ' ');
+    timespec now{};
+    const long ticksPerSecond = sysconf(_SC_CLK_TCK);
+    if (!field || ticksPerSecond <= 0 || clock_gettime(CLOCK_BOOTTIME, &now) != 0)
+        return -1.0;
+    const double startMs =
+        static_cast<double>(std::strtoull(field + 1, nullptr, 10)) * 1000.0 /
+        static_cast<double>(ticksPerSecond);
+    return static_cast<double>(now.tv_sec) * 1000.0 + static_cast<double>(now.tv_nsec) / 1e6 -
+           startMs;
+}
+
+const char kDigits[10][2] = {"0", "1", "2", "3", "4", "5", "6", "7", "8", "9"};
+const KitColour kWhite{255, 255, 255, 255};
+
+// Renders the readout's label and digits and blits each once onto the window surface
+// (which the first frame then covers), so that SDL has its blit mappings ready too.
+void PrepareFrameRate(TextCache& texts, SDL_Surface* target)
+{
+    auto prepare = [&](const char* text) {
+        if (SDL_Surface* surface = texts.Get(text, kWhite))
+            SDL_BlitSurface(surface, nullptr, target, nullptr);
+    };
+    prepare(kFpsLabel);
+    for (const char* digit : kDigits)
+        prepare(digit);
+}
+
+// The readout "FPS: n" from the cached label and one cached surface per digit, set
+// side by side, so that a new rate renders nothing and allocates nothing. The font's
+// digits are all equally wide; only a kerned pair of them may stand a pixel apart from
+// where a rendering of the whole line would put it.
+void DrawFrameRate(TextCache& texts, const char* text, int x, int y, SDL_Surface* target)
+{
+    SDL_Surface* label = texts.Get(kFpsLabel, kWhite);
+    if (!label)
+        return;
+    SDL_Rect place{x, y, label->w, label->h};
+    SDL_BlitSurface(label, nullptr, target, &place);
+    x += label->w;
+    for (const char* digit = text + std::strlen(kFpsLabel); *digit >= '0' && *digit <= '9';
+         ++digit)
+    {
+        SDL_Surface* glyph = texts.Get(kDigits[*digit - '0'], kWhite);
+        if (!glyph)
+            return;
+        SDL_Rect at{x, y, glyph->w, glyph->h};
+        SDL_BlitSurface(glyph, nullptr, target, &at);
+        x += glyph->w;
+    }
+}
 
 bool IsFallbackDriver(const char* driver)
 {
@@ -106,8 +197,8 @@ bool SdlCore::Initialise(int* width, int* height, bool fullscreen, int, int, int
     {
         const char* display = std::getenv("DISPLAY");
         if (display && *display)
-            SDL_SetError("SDL found only its %s video driver; no X server answers at "
-                         "DISPLAY %s", driver, display);
+            SDL_SetError("SDL found only its %s video driver; the X display %s could not "
+                         "be opened", driver, display);
         else
             SDL_SetError("SDL found only its %s video driver; DISPLAY is not set", driver);
         return Fail("cannot open the window: no display available");
@@ -136,6 +227,8 @@ bool SdlCore::Initialise(int* width, int* height, bool fullscreen, int, int, int
         return Fail("cannot wrap the frame buffer");
     SDL_SetSurfaceBlendMode(frameSurface, SDL_BLENDMODE_NONE);
 
+    figures = RunFigures{};
+    figures.pacing = SDL_GetHintBoolean(kPacingHint, SDL_TRUE) == SDL_TRUE;
     SDL_DisplayMode mode;
     int refreshRate = kDefaultRefreshRate;
     if (SDL_GetWindowDisplayMode(window, &mode) == 0 && mode.refresh_rate > 0)
@@ -144,11 +237,15 @@ bool SdlCore::Initialise(int* width, int* height, bool fullscreen, int, int, int
     nextFrameDeadline = SDL_GetPerformanceCounter() + frameInterval;
     fpsWindowStart = SDL_GetTicks64();
 
-    texts.Open();
+    // The readout's label and digits are made ready now, so that no frame renders them
+    // or allocates for them.
+    if (texts.Open())
+        PrepareFrameRate(texts, surface);
     running = true;
     KitLog::Info(std::string("window ") + std::to_string(screenWidth) + " x " +
-                 std::to_string(screenHeight) + " on SDL's " + driver + " driver, paced to " +
-                 std::to_string(refreshRate) + " Hz");
+                 std::to_string(screenHeight) + " on SDL's " + driver + " driver, " +
+                 (figures.pacing ? "paced to " + std::to_string(refreshRate) + " Hz"
+                                 : std::string("unpaced (") + kPacingHint + " is 0)"));
     return true;
 }
 
@@ -180,13 +277,7 @@ bool SdlCore::Present()
     if (!target || SDL_BlitSurface(frameSurface, nullptr, target, nullptr) != 0)
         return false;
     if (fpsShown)
-    {
-        if (SDL_Surface* fps = texts.Get(fpsText, KitColour{255, 255, 255, 255}))
-        {
-            SDL_Rect place{fpsX, fpsY, fps->w, fps->h};
-            SDL_BlitSurface(fps, nullptr, target, &place);
-        }
-    }
+        DrawFrameRate(texts, fpsText, fpsX, fpsY, target);
     for (const QueuedText& text : queuedTexts)
     {
         SDL_Rect place{text.x, text.y, text.surface->w, text.surface->h};
@@ -196,7 +287,10 @@ bool SdlCore::Present()
     if (SDL_UpdateWindowSurface(window) != 0)
         return false;
     if (framesShown == 0)
+    {
         firstFrameTicks = SDL_GetTicks64();
+        figures.firstFrameAfterStartMs = MillisecondsSinceProcessStart();
+    }
     ++framesShown;
     return true;
 }
@@ -209,7 +303,8 @@ void SdlCore::UpdateFrameRate()
     if (elapsed < 1000)
         return;
     const std::uint64_t rate = (fpsWindowFrames * 1000u + elapsed / 2) / elapsed;
-    std::snprintf(fpsText, sizeof fpsText, "FPS: %llu", static_cast<unsigned long long>(rate));
+    std::snprintf(fpsText, sizeof fpsText, "%s%llu", kFpsLabel,
+                  static_cast<unsigned long long>(rate));
     fpsWindowStart = now;
     fpsWindowFrames = 0;
 }
@@ -292,6 +387,12 @@ bool SdlCore::Update()
 {
     if (!window)
         return false;
+    const std::uint64_t entered = SDL_GetPerformanceCounter();
+    if (figures.returned)
+    {
+        figures.programTicks += entered - figures.lastReturn;
+        ++figures.programFrames;
+    }
     if (running && !Present())
     {
         KitLog::Error(std::string("cannot show the frame: ") + SDL_GetError());
@@ -301,12 +402,23 @@ bool SdlCore::Update()
     SDL_Event event;
     while (running && SDL_PollEvent(&event))
         HandleEvent(event);
+    std::uint64_t waited = 0;
     if (minimised)
+    {
+        const std::uint64_t waitStart = SDL_GetPerformanceCounter();
         WaitWhileMinimised();
+        waited = SDL_GetPerformanceCounter() - waitStart;
+    }
+    if (running)
+        UpdateFrameRate();
+    figures.updateTicks += SDL_GetPerformanceCounter() - entered - waited;
+    ++figures.updates;
     if (!running)
         return false;
-    UpdateFrameRate();
-    PaceFrame();
+    if (figures.pacing)
+        PaceFrame();
+    figures.lastReturn = SDL_GetPerformanceCounter();
+    figures.returned = true;
     return true;
 }
 
@@ -388,6 +500,7 @@ void SdlCore::Shutdown()
         return;
     shutDown = true;
     const std::uint64_t runMs = sdlStarted ? SDL_GetTicks64() - startTicks : 0;
+    const double cpuMs = static_cast<double>(std::clock()) * 1000.0 / CLOCKS_PER_SEC;
     texts.Release();
     queuedTexts.clear();
     if (frameSurface)
@@ -401,11 +514,23 @@ void SdlCore::Shutdown()
         SDL_Quit();
     const double seconds = static_cast<double>(runMs) / 1000.0;
     const double meanFps = seconds > 0.0 ? static_cast<double>(framesShown) / seconds : 0.0;
-    char summary[256];
+    const double frames = static_cast<double>(framesShown > 0 ? framesShown : 1);
+    const double tickMs = 1000.0 / static_cast<double>(SDL_GetPerformanceFrequency());
+    const auto mean = [tickMs](std::uint64_t ticks, std::uint64_t count) {
+        return count > 0 ? static_cast<double>(ticks) * tickMs / static_cast<double>(count) : 0.0;
+    };
+    char sinceStart[64] = " (process start unknown)";
+    if (framesShown > 0 && figures.firstFrameAfterStartMs >= 0.0)
+        std::snprintf(sinceStart, sizeof sinceStart, " and %.0f ms after the process started",
+                      figures.firstFrameAfterStartMs);
+    char summary[512];
     std::snprintf(summary, sizeof summary,
                   "run ended: %llu frames shown in %.3f s, %.1f frames per second, first frame "
-                  "after %llu ms",
+                  "%llu ms after SDL started%s, %.3f ms of CPU per frame, mean Update %.3f ms, "
+                  "mean frame work of the program %.3f ms",
                   static_cast<unsigned long long>(framesShown), seconds, meanFps,
-                  static_cast<unsigned long long>(framesShown ? firstFrameTicks - startTicks : 0));
+                  static_cast<unsigned long long>(framesShown ? firstFrameTicks - startTicks : 0),
+                  sinceStart, cpuMs / frames, mean(figures.updateTicks, figures.updates),
+                  mean(figures.programTicks, figures.programFrames));
     KitLog::Close(summary);
 }

@@ -10,7 +10,11 @@ xvfb_start() {
   local numberFile
   numberFile=$(mktemp "${TMPDIR:-/tmp}/xvfb-display.XXXXXX")
   # Xvfb writes the display number to the descriptor once it accepts clients.
-  Xvfb -displayfd 3 -screen 0 "800x600x${depth}" -nolisten tcp 3>"$numberFile" \
+  # -noreset: by default the server resets whenever its last client leaves, and
+  # hangs up on a client that connects meanwhile; a probe such as xwininfo that
+  # comes and goes while the program starts would make the program's connection
+  # fail now and then.
+  Xvfb -displayfd 3 -noreset -screen 0 "800x600x${depth}" -nolisten tcp 3>"$numberFile" \
     >/dev/null 2>&1 &
   XVFB_PID=$!
   trap xvfb_stop EXIT

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# A request from outside ends the run like Escape: status 0 within a second.
+# A request from outside ends the run like Escape: the window closes within a
+# second, and the status is 0.
 # Usage: close.sh FLOCK_BINARY button|sigterm|sigint
 #   button: the window's close button (WM_DELETE_WINDOW, as a window manager sends)
 #   sigterm, sigint: the signal sent to the process
@@ -18,8 +19,7 @@ case "$how" in
   sigint) kill -INT "$FLOCK_PID" ;;
   *) e2e_fail "unknown way to close: $how" ;;
 esac
-e2e_wait_exit 1
-[ "$FLOCK_EXIT_MS" -le 1000 ] ||
-  e2e_fail "expected the run to end within 1000 ms of the close request, got $FLOCK_EXIT_MS ms"
+e2e_wait_closed 1
+e2e_wait_exit 5
 e2e_expect_clean_end
-e2e_pass "closing by $how ends the run with status 0 after $FLOCK_EXIT_MS ms"
+e2e_pass "closing by $how ends the run with status 0, the window gone after $FLOCK_CLOSED_MS ms"

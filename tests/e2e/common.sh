@@ -118,11 +118,28 @@ e2e_wait_exit() {
   FLOCK_PID=""
 }
 
-# e2e_window NAME: prints the id of the top-level window NAME once it exists;
-# fails when the program ends first or after 10 s.
+# e2e_wait_closed SECONDS: waits for the main window to go, the end of the run as
+# the user sees it; sets FLOCK_CLOSED_MS (the time waited, to about 20 ms). The
+# process itself may take longer to end (LeakSanitizer's scan at exit, say), which
+# e2e_wait_exit bounds afterwards.
+e2e_wait_closed() {
+  local limit="$1" start deadline
+  start=$(e2e_now_ms)
+  deadline=$((start + $(awk -v s="$limit" 'BEGIN { printf "%d", s * 1000 }')))
+  while xwininfo -id "$FLOCK_WINDOW" >/dev/null 2>&1; do
+    [ "$(e2e_now_ms)" -lt "$deadline" ] ||
+      e2e_fail "expected the window to close within $limit s, got it still open"
+    sleep 0.02
+  done
+  FLOCK_CLOSED_MS=$(($(e2e_now_ms) - start))
+}
+
+# e2e_window NAME [SECONDS]: prints the id of the top-level window NAME once it
+# exists; fails when the program ends first or after SECONDS (10 unless given).
 e2e_window() {
-  local tries id
-  for tries in $(seq 200); do
+  local limit="${2:-10}" deadline id
+  deadline=$(($(e2e_now_ms) + limit * 1000))
+  while [ "$(e2e_now_ms)" -lt "$deadline" ]; do
     if id=$(xvfb_find_window "$1" 0); then
       echo "$id"
       return 0
@@ -130,13 +147,13 @@ e2e_window() {
     e2e_running || e2e_fail "expected a window named \"$1\", got the program ended"
     sleep 0.05
   done
-  e2e_fail "expected a window named \"$1\" within 10 s, got none"
+  e2e_fail "expected a window named \"$1\" within $limit s, got none"
 }
 
-# Waits for the main window "Flock"; sets FLOCK_WINDOW and FLOCK_WINDOW_MS (from
-# launch to the window's existence).
+# e2e_main_window [SECONDS]: waits for the main window "Flock" (10 s unless given);
+# sets FLOCK_WINDOW and FLOCK_WINDOW_MS (from launch to the window's existence).
 e2e_main_window() {
-  FLOCK_WINDOW=$(e2e_window Flock) || exit 1
+  FLOCK_WINDOW=$(e2e_window Flock "${1:-10}") || exit 1
   FLOCK_WINDOW_MS=$(($(e2e_now_ms) - FLOCK_LAUNCH_MS))
 }
 
@@ -145,6 +162,19 @@ e2e_key() {
   xdotool windowfocus --sync "$FLOCK_WINDOW" ||
     e2e_fail "expected xdotool to focus window $FLOCK_WINDOW, got a failure"
   xdotool key "$@"
+}
+
+# e2e_dismiss_box WINDOW: presses Return in a message box (SDL's default button)
+# and waits up to 2 s for it to go.
+e2e_dismiss_box() {
+  local tries
+  xdotool windowfocus "$1"
+  xdotool key Return
+  for tries in $(seq 40); do
+    xwininfo -id "$1" >/dev/null 2>&1 || return 0
+    sleep 0.05
+  done
+  e2e_fail "expected Return to dismiss the box within 2 s, got it still there"
 }
 
 # e2e_close_request WINDOW: what a window manager's close button does, a

@@ -17,6 +17,7 @@ e2e_pixels sprites first second
 e2e_pixels field-differs first second
 
 e2e_key Escape
-e2e_wait_exit 1
+e2e_wait_closed 1
+e2e_wait_exit 5
 e2e_expect_clean_end
 e2e_pass "the agents show and move"

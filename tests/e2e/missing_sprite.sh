@@ -15,14 +15,7 @@ xvfb_find_window "Texture Load Error" 0 >/dev/null ||
   e2e_fail "expected the box to wait for the user, got it gone by itself"
 e2e_running || e2e_fail "expected the program to wait on the box, got it ended"
 
-xdotool windowfocus "$box"
-xdotool key Return
-gone=""
-for tries in $(seq 40); do
-  xwininfo -id "$box" >/dev/null 2>&1 || { gone=yes; break; }
-  sleep 0.05
-done
-[ -n "$gone" ] || e2e_fail "expected Return to dismiss the box within 2 s, got it still there"
+e2e_dismiss_box "$box"
 
 e2e_main_window
 sleep 0.8
@@ -31,7 +24,8 @@ e2e_screenshot after_box
 e2e_pixels text-only after_box
 
 e2e_key Escape
-e2e_wait_exit 1
+e2e_wait_closed 1
+e2e_wait_exit 5
 e2e_expect_clean_end '^flock: .*enemyBullet\.png'
 grep -q 'class="error".*enemyBullet\.png' "$WORK/kit_log.html" ||
   e2e_fail "expected an error entry naming enemyBullet.png in kit_log.html, got none"

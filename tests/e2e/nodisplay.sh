@@ -36,8 +36,11 @@ case "$reason" in
   "flock: "?*) ;;
   *) e2e_fail "expected the line to start with \"flock: \" and give a reason, got \"$reason\"" ;;
 esac
-grep -q '<li class="error">' "$WORK/kit_log.html" ||
-  e2e_fail "expected an error entry in kit_log.html, got none"
+# The log holds the same reason, HTML-escaped.
+sed -n 's/^<li class="error"><time>[0-9]* ms<\/time> \(.*\)<\/li>$/\1/p' "$WORK/kit_log.html" |
+  sed -e 's/&lt;/</g' -e 's/&gt;/>/g' -e 's/&quot;/"/g' -e "s/&#39;/'/g" -e 's/&amp;/\&/g' |
+  grep -qxF "${reason#flock: }" ||
+  e2e_fail "expected an error entry in kit_log.html saying \"${reason#flock: }\", got none"
 grep -q '</html>' "$WORK/kit_log.html" ||
   e2e_fail "expected kit_log.html to end its page with </html>, got an unfinished page"
 e2e_pass "$how: status $FLOCK_STATUS after $FLOCK_EXIT_MS ms, stderr: $reason"

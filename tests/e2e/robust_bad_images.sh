@@ -248,6 +248,7 @@ run_case() {
   e2e_setup "$FLOCK" no-sprite
   mv "$ROOT/gen/$name/enemyBullet.png" "$WORK/"
   e2e_xvfb
+  xdpyinfo >/dev/null 2>&1 || e2e_fail "expected the new Xvfb at $DISPLAY to answer, got no answer"
   # LeakSanitizer checks each run at its end in the sanitizer build.
   e2e_launch "ASAN_OPTIONS=detect_leaks=1${ASAN_OPTIONS:+:$ASAN_OPTIONS}"
   e2e_main_window

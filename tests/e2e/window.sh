@@ -11,8 +11,7 @@ e2e_setup "$1" no-sprite
 e2e_xvfb
 e2e_launch
 box=$(e2e_window "Texture Load Error") || exit 1
-xdotool windowfocus "$box"
-xdotool key Return
+e2e_dismiss_box "$box"
 e2e_main_window
 
 geometry=$(xwininfo -id "$FLOCK_WINDOW" | awk '/Width:/ { w = $2 } /Height:/ { h = $2 } END { print w "x" h }')
@@ -26,6 +25,7 @@ e2e_pixels text-only early late
 e2e_pixels fps-differs early late
 
 e2e_key Escape
-e2e_wait_exit 2
+e2e_wait_closed 1
+e2e_wait_exit 5
 e2e_expect_clean_end '^flock: .*enemyBullet\.png'
 e2e_pass "an empty world shows a black 800 x 600 window with its two text lines"
