@@ -3,154 +3,27 @@
 #include "kit/DisplayWatch.h"
 #include "kit/ImageDecoder.h"
 #include "kit/KitLog.h"
+#include "kit/StderrCapture.h"
 
 #include <SDL_image.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <ctime>
 #include <string>
-
-#include <time.h>
-#include <unistd.h>
 
 namespace
 {
 constexpr std::size_t kTextCacheSize = 32;
 constexpr std::size_t kQueuedTextCapacity = 64;
 constexpr int kDefaultRefreshRate = 60;
-constexpr const char* kFpsLabel = "FPS: ";
 // "0" (as a hint, or an environment variable of the same name) shows every frame as soon
 // as it is done, for measuring the kit; read when the window opens.
 constexpr const char* kPacingHint = "KIT_FRAME_PACING";
 
-// What the log's summary tells of a run beyond its frame count. The kit runs one core
-// at a time, and opening the window starts the figures afresh.
-struct RunFigures
-{
-    bool pacing = true;
-    // From the process's start to the first frame on the screen; negative if unknown.
-    double firstFrameAfterStartMs = -1.0;
-    // Time inside Update, without its waits for the display's frame or while minimised.
-    std::uint64_t updateTicks = 0;
-    std::uint64_t updates = 0;
-    // Time between an Update's return and the next call: the program's own frame work.
-    std::uint64_t programTicks = 0;
-    std::uint64_t programFrames = 0;
-    std::uint64_t lastReturn = 0;
-    bool returned = false;
-};
-RunFigures figures;
-
-// Milliseconds since the process started, from the kernel's record of its start in
-// clock ticks since boot (so to a tick, 10 ms); negative when that cannot be read.
-double MillisecondsSinceProcessStart()
-{
-    std::FILE* stat = std::fopen("/proc/self/stat", "r");
-    if (!stat)
-        return -1.0;
-    char line[1024];
-    const std::size_t length = std::fread(line, 1, sizeof line - 1, stat);
-    std::fclose(stat);
-    line[length] = '\0';
-    // The command name in parentheses may hold spaces; after it come fields 3, 4, ...
-    // separated by single spaces, and field 22 is the start time.
-    const char* field = std::strrchr(line, ')');
-    for (int number = 2; field && number < 22; ++number)
-        field = std::strchr(field + 1, ' ');
-    timespec now{};
-    const long ticksPerSecond = sysconf(_SC_CLK_TCK);
-    if (!field || ticksPerSecond <= 0 || clock_gettime(CLOCK_BOOTTIME, &now) != 0)
-        return -1.0;
-    const double startMs =
-        static_cast<double>(std::strtoull(field + 1, nullptr, 10)) * 1000.0 /
-        static_cast<double>(ticksPerSecond);
-    return static_cast<double>(now.tv_sec) * 1000.0 + static_cast<double>(now.tv_nsec) / 1e6 -
-           startMs;
-}
-
-const char kDigits[10][2] = {"0", "1", "2", "3", "4", "5", "6", "7", "8", "9"};
-const KitColour kWhite{255, 255, 255, 255};
-
-// Renders the readout's label and digits and blits each once onto the window surface
-// (which the first frame then covers), so that SDL has its blit mappings ready too.
-void PrepareFrameRate(TextCache& texts, SDL_Surface* target)
-{
-    auto prepare = [&](const char* text) {
-        if (SDL_Surface* surface = texts.Get(text, kWhite))
-            SDL_BlitSurface(surface, nullptr, target, nullptr);
-    };
-    prepare(kFpsLabel);
-    for (const char* digit : kDigits)
-        prepare(digit);
-}
-
-// The readout "FPS: n" from the cached label and one cached surface per digit, set
-// side by side, so that a new rate renders nothing and allocates nothing. The font's
-// digits are all equally wide; only a kerned pair of them may stand a pixel apart from
-// where a rendering of the whole line would put it.
-void DrawFrameRate(TextCache& texts, const char* text, int x, int y, SDL_Surface* target)
-{
-    SDL_Surface* label = texts.Get(kFpsLabel, kWhite);
-    if (!label)
-        return;
-    SDL_Rect place{x, y, label->w, label->h};
-    SDL_BlitSurface(label, nullptr, target, &place);
-    x += label->w;
-    for (const char* digit = text + std::strlen(kFpsLabel); *digit >= '0' && *digit <= '9';
-         ++digit)
-    {
-        SDL_Surface* glyph = texts.Get(kDigits[*digit - '0'], kWhite);
-        if (!glyph)
-            return;
-        SDL_Rect at{x, y, glyph->w, glyph->h};
-        SDL_BlitSurface(glyph, nullptr, target, &at);
-        x += glyph->w;
-    }
-}
-
 bool IsFallbackDriver(const char* driver)
 {
     return driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0);
-}
-
-// Libraries print their own complaints while SDL probes its video drivers (libwayland's
-// about XDG_RUNTIME_DIR where no Wayland session runs, for one). A failed start owes the
-// user one line with the reason, so SDL starts with stderr diverted into a temporary
-// file, whose text then goes to the log. Yields null, and diverts nothing, on failure.
-std::FILE* DivertStderr(int* saved)
-{
-    std::fflush(stderr);
-    std::FILE* capture = std::tmpfile();
-    *saved = capture ? dup(STDERR_FILENO) : -1;
-    if (*saved >= 0 && dup2(fileno(capture), STDERR_FILENO) >= 0)
-        return capture;
-    if (*saved >= 0)
-        close(*saved);
-    if (capture)
-        std::fclose(capture);
-    *saved = -1;
-    return nullptr;
-}
-
-void RestoreStderr(std::FILE* capture, int saved)
-{
-    if (!capture)
-        return;
-    std::fflush(stderr);
-    dup2(saved, STDERR_FILENO);
-    close(saved);
-    std::string text;
-    char chunk[512];
-    std::rewind(capture);
-    for (std::size_t got; (got = std::fread(chunk, 1, sizeof chunk, capture)) > 0;)
-        text.append(chunk, got);
-    std::fclose(capture);
-    while (!text.empty() && (text.back() == '\n' || text.back() == '\r'))
-        text.pop_back();
-    if (!text.empty())
-        KitLog::Info("written to stderr while SDL started: " + text);
 }
 }
 
@@ -178,10 +51,11 @@ bool SdlCore::Initialise(int* width, int* height, bool fullscreen, int, int, int
     // The window surface without SDL's framebuffer acceleration is the cheapest way to
     // show a software frame buffer: no OpenGL context, no renderer threads.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-    int savedStderr = -1;
-    std::FILE* startOutput = DivertStderr(&savedStderr);
+    StderrCapture startOutput;
     const bool initialised = SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0;
-    RestoreStderr(startOutput, savedStderr);
+    const std::string printed = startOutput.Finish();
+    if (!printed.empty())
+        KitLog::Info("written to stderr while SDL started: " + printed);
     if (!initialised)
         return Fail("cannot open the window: no display available");
     sdlStarted = true;
@@ -227,24 +101,23 @@ bool SdlCore::Initialise(int* width, int* height, bool fullscreen, int, int, int
         return Fail("cannot wrap the frame buffer");
     SDL_SetSurfaceBlendMode(frameSurface, SDL_BLENDMODE_NONE);
 
-    figures = RunFigures{};
-    figures.pacing = SDL_GetHintBoolean(kPacingHint, SDL_TRUE) == SDL_TRUE;
+    figures.Start();
+    pacing = SDL_GetHintBoolean(kPacingHint, SDL_TRUE) == SDL_TRUE;
     SDL_DisplayMode mode;
     int refreshRate = kDefaultRefreshRate;
     if (SDL_GetWindowDisplayMode(window, &mode) == 0 && mode.refresh_rate > 0)
         refreshRate = mode.refresh_rate;
     frameInterval = SDL_GetPerformanceFrequency() / static_cast<std::uint64_t>(refreshRate);
     nextFrameDeadline = SDL_GetPerformanceCounter() + frameInterval;
-    fpsWindowStart = SDL_GetTicks64();
 
     // The readout's label and digits are made ready now, so that no frame renders them
     // or allocates for them.
     if (texts.Open())
-        PrepareFrameRate(texts, surface);
+        frameRate.Prepare(texts, surface);
     running = true;
     KitLog::Info(std::string("window ") + std::to_string(screenWidth) + " x " +
                  std::to_string(screenHeight) + " on SDL's " + driver + " driver, " +
-                 (figures.pacing ? "paced to " + std::to_string(refreshRate) + " Hz"
+                 (pacing ? "paced to " + std::to_string(refreshRate) + " Hz"
                                  : std::string("unpaced (") + kPacingHint + " is 0)"));
     return true;
 }
@@ -256,9 +129,7 @@ std::uint8_t* SdlCore::GetScreenPointer()
 
 bool SdlCore::SetFPSDisplay(bool show, int x, int y)
 {
-    fpsShown = show;
-    fpsX = x;
-    fpsY = y;
+    frameRate.Show(show, x, y);
     return true;
 }
 
@@ -276,8 +147,8 @@ bool SdlCore::Present()
     SDL_Surface* target = SDL_GetWindowSurface(window);
     if (!target || SDL_BlitSurface(frameSurface, nullptr, target, nullptr) != 0)
         return false;
-    if (fpsShown)
-        DrawFrameRate(texts, fpsText, fpsX, fpsY, target);
+    if (frameRate.Shown())
+        frameRate.Draw(texts, target);
     for (const QueuedText& text : queuedTexts)
     {
         SDL_Rect place{text.x, text.y, text.surface->w, text.surface->h};
@@ -289,24 +160,10 @@ bool SdlCore::Present()
     if (framesShown == 0)
     {
         firstFrameTicks = SDL_GetTicks64();
-        figures.firstFrameAfterStartMs = MillisecondsSinceProcessStart();
+        figures.FirstFrameShown();
     }
     ++framesShown;
     return true;
-}
-
-void SdlCore::UpdateFrameRate()
-{
-    ++fpsWindowFrames;
-    const std::uint64_t now = SDL_GetTicks64();
-    const std::uint64_t elapsed = now - fpsWindowStart;
-    if (elapsed < 1000)
-        return;
-    const std::uint64_t rate = (fpsWindowFrames * 1000u + elapsed / 2) / elapsed;
-    std::snprintf(fpsText, sizeof fpsText, "%s%llu", kFpsLabel,
-                  static_cast<unsigned long long>(rate));
-    fpsWindowStart = now;
-    fpsWindowFrames = 0;
 }
 
 void SdlCore::HandleEvent(const SDL_Event& event)
@@ -387,12 +244,7 @@ bool SdlCore::Update()
 {
     if (!window)
         return false;
-    const std::uint64_t entered = SDL_GetPerformanceCounter();
-    if (figures.returned)
-    {
-        figures.programTicks += entered - figures.lastReturn;
-        ++figures.programFrames;
-    }
+    figures.EnterUpdate(SDL_GetPerformanceCounter());
     if (running && !Present())
     {
         KitLog::Error(std::string("cannot show the frame: ") + SDL_GetError());
@@ -410,15 +262,13 @@ bool SdlCore::Update()
         waited = SDL_GetPerformanceCounter() - waitStart;
     }
     if (running)
-        UpdateFrameRate();
-    figures.updateTicks += SDL_GetPerformanceCounter() - entered - waited;
-    ++figures.updates;
+        frameRate.CountFrame(SDL_GetTicks64());
+    figures.LeaveUpdate(SDL_GetPerformanceCounter(), waited);
     if (!running)
         return false;
-    if (figures.pacing)
+    if (pacing)
         PaceFrame();
-    figures.lastReturn = SDL_GetPerformanceCounter();
-    figures.returned = true;
+    figures.ReturnToProgram(SDL_GetPerformanceCounter());
     return true;
 }
 
@@ -500,7 +350,6 @@ void SdlCore::Shutdown()
         return;
     shutDown = true;
     const std::uint64_t runMs = sdlStarted ? SDL_GetTicks64() - startTicks : 0;
-    const double cpuMs = static_cast<double>(std::clock()) * 1000.0 / CLOCKS_PER_SEC;
     texts.Release();
     queuedTexts.clear();
     if (frameSurface)
@@ -512,25 +361,7 @@ void SdlCore::Shutdown()
     IMG_Quit();
     if (sdlStarted)
         SDL_Quit();
-    const double seconds = static_cast<double>(runMs) / 1000.0;
-    const double meanFps = seconds > 0.0 ? static_cast<double>(framesShown) / seconds : 0.0;
-    const double frames = static_cast<double>(framesShown > 0 ? framesShown : 1);
-    const double tickMs = 1000.0 / static_cast<double>(SDL_GetPerformanceFrequency());
-    const auto mean = [tickMs](std::uint64_t ticks, std::uint64_t count) {
-        return count > 0 ? static_cast<double>(ticks) * tickMs / static_cast<double>(count) : 0.0;
-    };
-    char sinceStart[64] = " (process start unknown)";
-    if (framesShown > 0 && figures.firstFrameAfterStartMs >= 0.0)
-        std::snprintf(sinceStart, sizeof sinceStart, " and %.0f ms after the process started",
-                      figures.firstFrameAfterStartMs);
-    char summary[512];
-    std::snprintf(summary, sizeof summary,
-                  "run ended: %llu frames shown in %.3f s, %.1f frames per second, first frame "
-                  "%llu ms after SDL started%s, %.3f ms of CPU per frame, mean Update %.3f ms, "
-                  "mean frame work of the program %.3f ms",
-                  static_cast<unsigned long long>(framesShown), seconds, meanFps,
-                  static_cast<unsigned long long>(framesShown ? firstFrameTicks - startTicks : 0),
-                  sinceStart, cpuMs / frames, mean(figures.updateTicks, figures.updates),
-                  mean(figures.programTicks, figures.programFrames));
+    const std::uint64_t firstFrameMs = framesShown ? firstFrameTicks - startTicks : 0;
+    const std::string summary = figures.Summary(framesShown, runMs, firstFrameMs);
     KitLog::Close(summary);
 }

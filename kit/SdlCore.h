@@ -2,8 +2,10 @@
 // The kit's core on SDL2: a window whose surface shows the frame buffer, texts
 // from SDL_ttf over it, images from SDL_image, SDL's message box.
 
+#include "kit/FrameRateReadout.h"
 #include "kit/KeyMap.h"
 #include "kit/KitCore.h"
+#include "kit/RunFigures.h"
 #include "kit/TextCache.h"
 
 #include <SDL.h>
@@ -46,7 +48,6 @@ private:
     void HandleEvent(const SDL_Event& event);
     void WaitWhileMinimised();
     void PaceFrame();
-    void UpdateFrameRate();
     void Pause();
     void Resume();
     bool Fail(const char* what);
@@ -67,12 +68,8 @@ private:
     TextCache texts;
     std::vector<QueuedText> queuedTexts;
 
-    bool fpsShown = false;
-    int fpsX = 0;
-    int fpsY = 0;
-    char fpsText[32] = "FPS: 0";
-    std::uint64_t fpsWindowStart = 0;
-    std::uint32_t fpsWindowFrames = 0;
+    FrameRateReadout frameRate;
+    RunFigures figures;
 
     // The clock: milliseconds since start less the time spent paused.
     std::uint64_t startTicks = 0;
@@ -80,7 +77,8 @@ private:
     std::uint64_t pauseStart = 0;
     int pauseDepth = 0;
 
-    // Frame pacing in performance-counter ticks.
+    // Frame pacing in performance-counter ticks; off only when measuring the kit.
+    bool pacing = true;
     std::uint64_t frameInterval = 0;
     std::uint64_t nextFrameDeadline = 0;
 

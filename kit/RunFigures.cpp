@@ -1,0 +1,98 @@
+#include "kit/RunFigures.h"
+
+#include <SDL.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+
+#include <time.h>
+#include <unistd.h>
+
+namespace
+{
+// Milliseconds since the process started, from the kernel's record of its start in
+// clock ticks since boot (so to a tick, 10 ms); negative when that cannot be read.
+double MillisecondsSinceProcessStart()
+{
+    std::FILE* stat = std::fopen("/proc/self/stat", "r");
+    if (!stat)
+        return -1.0;
+    char line[1024];
+    const std::size_t length = std::fread(line, 1, sizeof line - 1, stat);
+    std::fclose(stat);
+    line[length] = '\0';
+    // The command name in parentheses may hold spaces; after it come fields 3, 4, ...
+    // separated by single spaces, and field 22 is the start time.
+    const char* field = std::strrchr(line, ')');
+    for (int number = 2; field && number < 22; ++number)
+        field = std::strchr(field + 1, ' ');
+    timespec now{};
+    const long ticksPerSecond = sysconf(_SC_CLK_TCK);
+    if (!field || ticksPerSecond <= 0 || clock_gettime(CLOCK_BOOTTIME, &now) != 0)
+        return -1.0;
+    const double startMs = static_cast<double>(std::strtoull(field + 1, nullptr, 10)) *
+                           1000.0 / static_cast<double>(ticksPerSecond);
+    return static_cast<double>(now.tv_sec) * 1000.0 + static_cast<double>(now.tv_nsec) / 1e6 -
+           startMs;
+}
+}
+
+void RunFigures::Start()
+{
+    *this = RunFigures{};
+}
+
+void RunFigures::EnterUpdate(std::uint64_t now)
+{
+    enteredAt = now;
+    if (returned)
+    {
+        programTicks += now - lastReturn;
+        ++programFrames;
+    }
+}
+
+void RunFigures::LeaveUpdate(std::uint64_t now, std::uint64_t waited)
+{
+    updateTicks += now - enteredAt - waited;
+    ++updates;
+}
+
+void RunFigures::ReturnToProgram(std::uint64_t now)
+{
+    lastReturn = now;
+    returned = true;
+}
+
+void RunFigures::FirstFrameShown()
+{
+    firstFrameAfterStartMs = MillisecondsSinceProcessStart();
+}
+
+std::string RunFigures::Summary(std::uint64_t framesShown, std::uint64_t runMs,
+                                std::uint64_t firstFrameMs) const
+{
+    const double cpuMs = static_cast<double>(std::clock()) * 1000.0 / CLOCKS_PER_SEC;
+    const double seconds = static_cast<double>(runMs) / 1000.0;
+    const double meanFps = seconds > 0.0 ? static_cast<double>(framesShown) / seconds : 0.0;
+    const double frames = static_cast<double>(framesShown > 0 ? framesShown : 1);
+    const double tickMs = 1000.0 / static_cast<double>(SDL_GetPerformanceFrequency());
+    const auto mean = [tickMs](std::uint64_t ticks, std::uint64_t count) {
+        return count > 0 ? static_cast<double>(ticks) * tickMs / static_cast<double>(count) : 0.0;
+    };
+    char sinceStart[64] = " (process start unknown)";
+    if (framesShown > 0 && firstFrameAfterStartMs >= 0.0)
+        std::snprintf(sinceStart, sizeof sinceStart, " and %.0f ms after the process started",
+                      firstFrameAfterStartMs);
+    char summary[512];
+    std::snprintf(summary, sizeof summary,
+                  "run ended: %llu frames shown in %.3f s, %.1f frames per second, first frame "
+                  "%llu ms after SDL started%s, %.3f ms of CPU per frame, mean Update %.3f ms, "
+                  "mean frame work of the program %.3f ms",
+                  static_cast<unsigned long long>(framesShown), seconds, meanFps,
+                  static_cast<unsigned long long>(firstFrameMs), sinceStart, cpuMs / frames,
+                  mean(updateTicks, updates), mean(programTicks, programFrames));
+    return summary;
+}

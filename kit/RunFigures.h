@@ -1,0 +1,40 @@
+#pragma once
+// What the log's summary tells of a run beyond its frame count: start-up time,
+// CPU per frame, and where a frame's time goes.
+
+#include <cstdint>
+#include <string>
+
+class RunFigures
+{
+public:
+    // Starts the figures afresh when the window opens.
+    void Start();
+    // Update was entered at counter value now (performance-counter ticks).
+    void EnterUpdate(std::uint64_t now);
+    // Update's own work ended at now, having waited `waited` ticks while minimised;
+    // the pacing wait comes after this call and does not count.
+    void LeaveUpdate(std::uint64_t now, std::uint64_t waited);
+    // Update hands the frame back to the program at now, after pacing.
+    void ReturnToProgram(std::uint64_t now);
+    // The first frame reached the screen.
+    void FirstFrameShown();
+
+    // Returns the summary line, given the frames shown, the run time and the time from
+    // SDL's start to the first frame.
+    std::string Summary(std::uint64_t framesShown, std::uint64_t runMs,
+                        std::uint64_t firstFrameMs) const;
+
+private:
+    // From the process's start to the first frame on the screen; negative if unknown.
+    double firstFrameAfterStartMs = -1.0;
+    // Time inside Update, without its waits for the display's frame or while minimised.
+    std::uint64_t updateTicks = 0;
+    std::uint64_t updates = 0;
+    // Time between an Update's return and the next call: the program's own frame work.
+    std::uint64_t programTicks = 0;
+    std::uint64_t programFrames = 0;
+    std::uint64_t enteredAt = 0;
+    std::uint64_t lastReturn = 0;
+    bool returned = false;
+};
