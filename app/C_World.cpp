@@ -102,22 +102,26 @@ void C_World::RunFrame()
 
     if (lastUpdateTime + updateInterval < currentTime)
     {
-        // The size is read on every pass; each entity is updated and moved before
-        // the next one is updated, and gets its own copy of the list.
-        for (std::size_t i = 0; i < entities.size(); ++i)
-        {
-            C_WorldEntity* entity = entities[i];
-            if (!entity->alive)
-                continue;
-            entity->Update(entities);
-            entity->Move();
-        }
+        Step();
         lastUpdateTime = currentTime;
     }
 
     const float elapsed = currentTime - lastUpdateTime;
     const float fraction = elapsed / updateInterval;
     Render(fraction);
+}
+
+void C_World::Step()
+{
+    // The size is read on every pass, and Update takes the list by value.
+    for (std::size_t i = 0; i < entities.size(); ++i)
+    {
+        C_WorldEntity* entity = entities[i];
+        if (!entity->alive)
+            continue;
+        entity->Update(entities);
+        entity->Move();
+    }
 }
 
 void C_World::Render(const float& fraction)

@@ -29,6 +29,9 @@ public:
     void Populate();
     // One frame: clock, keyboard, at most one step, render pass.
     void RunFrame();
+    // One simulation step: each live entity in list order is updated with its own copy
+    // of the list and then moved, before the next one is updated.
+    void Step();
     void Render(const float& fraction);
 
     EntityList entities;

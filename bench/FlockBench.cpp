@@ -422,17 +422,7 @@ void SimulationStep(benchmark::State& state, int agents)
         }
         for (auto _ : state)
         {
-            // The step of C_World::RunFrame: each entity updated with its own copy of
-            // the list, then moved.
-            EntityList& entities = world->entities;
-            for (std::size_t i = 0; i < entities.size(); ++i)
-            {
-                C_WorldEntity* entity = entities[i];
-                if (!entity->alive)
-                    continue;
-                entity->Update(entities);
-                entity->Move();
-            }
+            world->Step();
             benchmark::ClobberMemory();
         }
         state.counters["pairs"] = static_cast<double>(agents) * agents;
