@@ -7,8 +7,16 @@
 #include <cstring>
 #include <string>
 
+#include <cstdlib>
+
 #if defined(__SSE2__)
 #include <emmintrin.h>
+#endif
+// GCC and Clang on x86-64 build an AVX2 row kernel beside the portable one and pick
+// it once at start-up when the processor has AVX2.
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#define FLOCK_AVX2_KERNEL 1
+#include <immintrin.h>
 #endif
 
 namespace
@@ -117,6 +125,130 @@ inline void BlendFourPixels(std::uint8_t* d, const std::uint8_t* s)
         Store(d, BlendGroup(source, dest, alpha, opaque));
 }
 #endif
+
+// One row of columns pixels, by the widest groups the build has, then pixel by pixel.
+inline void BlendRowPortable(std::uint8_t* d, const std::uint8_t* s, int columns)
+{
+    int column = 0;
+#if defined(__SSE2__)
+    for (; column + 8 <= columns; column += 8, d += 32, s += 32)
+        BlendEightPixels(d, s);
+    if (column + 4 <= columns)
+    {
+        BlendFourPixels(d, s);
+        column += 4;
+        d += 16;
+        s += 16;
+    }
+#endif
+    for (; column < columns; ++column, d += 4, s += 4)
+        BlendPixel(d, s);
+}
+
+#if defined(FLOCK_AVX2_KERNEL)
+// Eight pixels in one 256-bit group, by the same cases and the same arithmetic as
+// BlendGroup: skipped when all are transparent, colour copied when all are opaque.
+__attribute__((target("avx2"))) inline void BlendEightPixelsAvx2(std::uint8_t* d,
+                                                                 const std::uint8_t* s)
+{
+    const __m256i source = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s));
+    const __m256i fourthBytes = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
+    if (_mm256_testz_si256(source, fourthBytes))
+        return;
+    const __m256i dest = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d));
+    const __m256i alpha = _mm256_srli_epi32(source, 24);
+    const __m256i opaque = _mm256_cmpeq_epi32(alpha, _mm256_set1_epi32(255));
+    __m256i result;
+    if (_mm256_movemask_epi8(opaque) == -1)
+    {
+        result = _mm256_or_si256(_mm256_andnot_si256(fourthBytes, source),
+                                 _mm256_and_si256(dest, fourthBytes));
+    }
+    else
+    {
+        const __m256i lowBytes = _mm256_set1_epi16(0xFF);
+        const __m256i weightOdd = _mm256_sub_epi32(alpha, opaque);
+        const __m256i weightEven = _mm256_or_si256(weightOdd, _mm256_slli_epi32(weightOdd, 16));
+        const __m256i productEven =
+            _mm256_mullo_epi16(_mm256_sub_epi16(_mm256_and_si256(source, lowBytes),
+                                                _mm256_and_si256(dest, lowBytes)),
+                               weightEven);
+        const __m256i productOdd = _mm256_mullo_epi16(
+            _mm256_sub_epi16(_mm256_srli_epi16(source, 8), _mm256_srli_epi16(dest, 8)),
+            weightOdd);
+        const __m256i steps = _mm256_or_si256(_mm256_srli_epi16(productEven, 8),
+                                              _mm256_andnot_si256(lowBytes, productOdd));
+        result = _mm256_add_epi8(dest, steps);
+    }
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(d), result);
+}
+
+__attribute__((target("avx2"))) inline void BlendRowAvx2(std::uint8_t* d,
+                                                         const std::uint8_t* s, int columns)
+{
+    int column = 0;
+    for (; column + 8 <= columns; column += 8, d += 32, s += 32)
+        BlendEightPixelsAvx2(d, s);
+    BlendRowPortable(d, s, columns - column);
+}
+#endif
+
+// Frame-buffer rows lie far apart and have mostly left the nearest caches by the time a
+// sprite is drawn over the cleared frame: the row three below is fetched while one is
+// blended.
+inline void PrefetchRowAhead(const std::uint8_t* destination, std::size_t destStride,
+                             int row, int rows, int columns)
+{
+    if (row + 3 >= rows)
+        return;
+    const std::uint8_t* ahead = destination + 3 * destStride;
+    __builtin_prefetch(ahead);
+    __builtin_prefetch(ahead + static_cast<std::size_t>(columns) * 4 - 1);
+}
+
+// The rows of one blended blit: rows of columns pixels, stepping by the two strides.
+using BlendRows = void (*)(std::uint8_t* destination, const std::uint8_t* source,
+                           std::size_t destStride, std::size_t sourceStride, int rows,
+                           int columns);
+
+void BlendRowsPortable(std::uint8_t* destination, const std::uint8_t* source,
+                       std::size_t destStride, std::size_t sourceStride, int rows, int columns)
+{
+    for (int row = 0; row < rows; ++row, destination += destStride, source += sourceStride)
+    {
+        PrefetchRowAhead(destination, destStride, row, rows, columns);
+        BlendRowPortable(destination, source, columns);
+    }
+}
+
+#if defined(FLOCK_AVX2_KERNEL)
+__attribute__((target("avx2"))) void BlendRowsAvx2(std::uint8_t* destination,
+                                                   const std::uint8_t* source,
+                                                   std::size_t destStride,
+                                                   std::size_t sourceStride, int rows,
+                                                   int columns)
+{
+    for (int row = 0; row < rows; ++row, destination += destStride, source += sourceStride)
+    {
+        PrefetchRowAhead(destination, destStride, row, rows, columns);
+        BlendRowAvx2(destination, source, columns);
+    }
+}
+#endif
+
+// The kernel for this processor, chosen once. FLOCK_PORTABLE_BLEND in the environment
+// keeps the portable kernel, so that tests can prove both exact.
+BlendRows ChooseBlendRows()
+{
+#if defined(FLOCK_AVX2_KERNEL)
+    __builtin_cpu_init();
+    if (__builtin_cpu_supports("avx2") && !std::getenv("FLOCK_PORTABLE_BLEND"))
+        return BlendRowsAvx2;
+#endif
+    return BlendRowsPortable;
+}
+
+const BlendRows blendRows = ChooseBlendRows();
 }
 
 C_Sprite::C_Sprite(const int& frameCountValue, const int& frameWidthValue,
@@ -240,34 +372,5 @@ void C_Sprite::BlitAlpha(std::uint8_t* destination, const std::uint8_t* source,
     const std::size_t destStride = static_cast<std::size_t>(destRect.right - destRect.left) * 4;
     const std::size_t sourceStride =
         static_cast<std::size_t>(imageRect.right - imageRect.left) * 4;
-    for (int row = 0; row < rows; ++row)
-    {
-        std::uint8_t* d = destination;
-        const std::uint8_t* s = source;
-        int column = 0;
-#if defined(__SSE2__)
-        // Frame-buffer rows lie far apart and have mostly left the nearest caches by the
-        // time a sprite is drawn over the cleared frame: fetch the row three below while
-        // this one is blended.
-        if (row + 3 < rows)
-        {
-            const char* ahead = reinterpret_cast<const char*>(destination + 3 * destStride);
-            _mm_prefetch(ahead, _MM_HINT_T0);
-            _mm_prefetch(ahead + static_cast<std::size_t>(columns) * 4 - 1, _MM_HINT_T0);
-        }
-        for (; column + 8 <= columns; column += 8, d += 32, s += 32)
-            BlendEightPixels(d, s);
-        if (column + 4 <= columns)
-        {
-            BlendFourPixels(d, s);
-            column += 4;
-            d += 16;
-            s += 16;
-        }
-#endif
-        for (; column < columns; ++column, d += 4, s += 4)
-            BlendPixel(d, s);
-        destination += destStride;
-        source += sourceStride;
-    }
+    blendRows(destination, source, destStride, sourceStride, rows, columns);
 }
