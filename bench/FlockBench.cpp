@@ -16,6 +16,7 @@
 #include "kit/HeadlessCore.h"
 #include "kit/KitCore.h"
 #include "kit/SdlCore.h"
+#include "tests/support/SoftDisc.h"
 
 #include <SDL.h>
 #include <benchmark/benchmark.h>
@@ -23,7 +24,6 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
-#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -191,36 +191,6 @@ void FillPattern(std::uint8_t* pixels)
     }
 }
 
-// A soft disc: transparent corners, an opaque core, a rim whose alpha falls from 254
-// to 1, colours that change across the image. B, G, R, A.
-std::vector<std::uint8_t> SoftDisc(int size)
-{
-    std::vector<std::uint8_t> pixels(static_cast<std::size_t>(size) * static_cast<std::size_t>(size) * 4);
-    const float centre = static_cast<float>(size) / 2.0f;
-    const float core = centre * 0.45f;
-    for (int row = 0; row < size; ++row)
-    {
-        for (int column = 0; column < size; ++column)
-        {
-            const float dx = static_cast<float>(column) + 0.5f - centre;
-            const float dy = static_cast<float>(row) + 0.5f - centre;
-            const float distance = std::sqrt(dx * dx + dy * dy);
-            int alpha = 0;
-            if (distance <= core)
-                alpha = 255;
-            else if (distance < centre)
-                alpha = 1 + static_cast<int>(253.0f * (centre - distance) / (centre - core));
-            std::uint8_t* p = &pixels[(static_cast<std::size_t>(row) * static_cast<std::size_t>(size) +
-                                       static_cast<std::size_t>(column)) * 4];
-            p[0] = static_cast<std::uint8_t>(column * 255 / size);
-            p[1] = static_cast<std::uint8_t>(row * 255 / size);
-            p[2] = static_cast<std::uint8_t>(255 - (column + row) * 127 / size);
-            p[3] = static_cast<std::uint8_t>(alpha);
-        }
-    }
-    return pixels;
-}
-
 // ---------------------------------------------------------------- paired samples
 
 // Times an operation and its floor or peer in alternation, sample by sample (each
@@ -365,7 +335,7 @@ void FrameAgainstMemset(benchmark::State& state, bool withSprites)
 // XRGB8888, both blending the same soft disc onto their own copy of one background.
 void BlendAgainstSdl(benchmark::State& state, int size)
 {
-    const std::vector<std::uint8_t> sprite = SoftDisc(size);
+    const std::vector<std::uint8_t> sprite = SoftDisc::Make(size);
     std::vector<std::uint8_t> ourBackground(sprite.size());
     for (std::size_t i = 0; i < ourBackground.size(); ++i)
         ourBackground[i] = static_cast<std::uint8_t>(i * 7 + i / 4096);

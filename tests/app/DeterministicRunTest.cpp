@@ -7,13 +7,12 @@
 #include "app/C_World.h"
 #include "kit/ImageDecoder.h"
 #include "tests/support/KitFixture.h"
+#include "tests/support/TempFolder.h"
 #include "tools/FrameFile.h"
 #include "tools/TraceWriter.h"
 #include "tools/TracingCore.h"
 
 #include <gtest/gtest.h>
-
-#include <stdlib.h>
 
 #include <bit>
 #include <cstdint>
@@ -79,28 +78,11 @@ protected:
     void SetUp() override
     {
         KitFixture::SetUp();
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "flock-run-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        folder = pattern;
-        previousFolder = std::filesystem::current_path();
-        std::filesystem::current_path(folder);
+        folder.Enter();
         std::filesystem::copy_file(FLOCK_SOURCE_DIR "/assets/enemyBullet.png", "enemyBullet.png");
     }
 
-    void TearDown() override
-    {
-        KitFixture::TearDown();
-        if (!folder.empty())
-        {
-            std::filesystem::current_path(previousFolder);
-            std::error_code ignored;
-            std::filesystem::remove_all(folder, ignored);
-        }
-    }
-
-    std::filesystem::path folder;
-    std::filesystem::path previousFolder;
+    TempFolder folder{"flock-run"};
 };
 
 std::string Hex(std::uint32_t bits)

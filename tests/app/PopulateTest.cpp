@@ -5,10 +5,9 @@
 #include "entities/C_FlockingEntity.h"
 #include "graphics/C_Graphics.h"
 #include "tests/support/KitFixture.h"
+#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
-
-#include <stdlib.h>
 
 #include <cmath>
 #include <filesystem>
@@ -24,23 +23,7 @@ protected:
     void SetUp() override
     {
         KitFixture::SetUp();
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "flock-populate-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        folder = pattern;
-        previousFolder = std::filesystem::current_path();
-        std::filesystem::current_path(folder);
-    }
-
-    void TearDown() override
-    {
-        KitFixture::TearDown();
-        if (!folder.empty())
-        {
-            std::filesystem::current_path(previousFolder);
-            std::error_code ignored;
-            std::filesystem::remove_all(folder, ignored);
-        }
+        folder.Enter();
     }
 
     static void PutSprite()
@@ -64,8 +47,7 @@ protected:
         return *static_cast<C_FlockingEntity*>(world.entities.at(index));
     }
 
-    std::filesystem::path folder;
-    std::filesystem::path previousFolder;
+    TempFolder folder{"flock-populate"};
 };
 
 TEST_F(PopulateTest, PlacesTheFirstTwoAgentsWhereTheGeneratorSays)

@@ -5,10 +5,9 @@
 
 #include "app/C_World.h"
 #include "tests/support/KitFixture.h"
+#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
-
-#include <stdlib.h>
 
 #include <cmath>
 #include <cstddef>
@@ -56,25 +55,9 @@ protected:
     void SetUp() override
     {
         KitFixture::SetUp();
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "flock-soak-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        folder = pattern;
-        previousFolder = std::filesystem::current_path();
-        std::filesystem::current_path(folder);
+        folder.Enter();
         std::filesystem::copy_file(FLOCK_SOURCE_DIR "/assets/enemyBullet.png", "enemyBullet.png");
         kit.SetRecordTexts(false);
-    }
-
-    void TearDown() override
-    {
-        KitFixture::TearDown();
-        if (!folder.empty())
-        {
-            std::filesystem::current_path(previousFolder);
-            std::error_code ignored;
-            std::filesystem::remove_all(folder, ignored);
-        }
     }
 
     // Runs frames first .. last - 1 (frame n at kit time n * 16 ms); stops at the first
@@ -135,8 +118,7 @@ protected:
         EXPECT_EQ(world.currentTime, static_cast<float>(frames * kFrameInterval));
     }
 
-    std::filesystem::path folder;
-    std::filesystem::path previousFolder;
+    TempFolder folder{"flock-soak"};
 };
 
 TEST_F(SoakTest, MillionFramesStayFiniteAndFlat)

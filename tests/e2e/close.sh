@@ -8,10 +8,7 @@ set -uo pipefail
 source "$(dirname "$0")/common.sh"
 
 how="${2:?usage: close.sh FLOCK_BINARY button|sigterm|sigint}"
-e2e_setup "$1"
-e2e_xvfb
-e2e_launch
-e2e_main_window
+e2e_start "$1"
 sleep 0.5
 case "$how" in
   button) e2e_close_request "$FLOCK_WINDOW" ;;

@@ -15,6 +15,10 @@ E2E_TEXT_WIDTH=150
 E2E_TEXT_HEIGHT=27
 
 FLOCK_PID=""
+# Helper processes a test started (a window manager, another client), ended first
+# by the clean-up, and folders of its own outside the working folder, removed last.
+E2E_HELPER_PIDS=()
+E2E_EXTRA_FOLDERS=()
 
 e2e_fail() {
   echo "FAIL: $*" >&2
@@ -40,6 +44,11 @@ e2e_show_run() {
 }
 
 e2e_cleanup() {
+  local helper
+  for helper in "${E2E_HELPER_PIDS[@]}"; do
+    kill "$helper" 2>/dev/null
+  done
+  E2E_HELPER_PIDS=()
   if [ -n "$FLOCK_PID" ]; then
     kill -KILL "$FLOCK_PID" 2>/dev/null
     wait "$FLOCK_PID" 2>/dev/null
@@ -47,9 +56,9 @@ e2e_cleanup() {
   fi
   xvfb_stop
   if [ -n "${WORK:-}" ] && [ -z "${E2E_KEEP:-}" ]; then
-    rm -rf "$WORK"
+    rm -rf "$WORK" "${E2E_EXTRA_FOLDERS[@]}"
   elif [ -n "${WORK:-}" ]; then
-    echo "Kept the test's folder: $WORK"
+    echo "Kept the test's folder: $WORK ${E2E_EXTRA_FOLDERS[*]}"
   fi
 }
 
@@ -73,6 +82,27 @@ e2e_setup() {
 e2e_xvfb() {
   xvfb_start "$@" || e2e_fail "Xvfb did not start"
   trap e2e_cleanup EXIT
+}
+
+# e2e_stop_at_exit PID: the clean-up ends the helper process PID.
+e2e_stop_at_exit() {
+  E2E_HELPER_PIDS+=("$1")
+}
+
+# e2e_remove_at_exit FOLDER: the clean-up removes FOLDER with the working folder.
+e2e_remove_at_exit() {
+  E2E_EXTRA_FOLDERS+=("$1")
+}
+
+# e2e_twm: starts the window manager twm on the private server, without title bars
+# or borders, so that the client area stays 800 x 600 at (0, 0); the clean-up
+# stops it.
+e2e_twm() {
+  command -v twm >/dev/null || e2e_fail "expected twm (scripts/setup.sh installs it), got none"
+  printf 'NoTitle\nBorderWidth 0\nRandomPlacement\n' >"$WORK/twmrc"
+  twm -f "$WORK/twmrc" >"$WORK/twm.log" 2>&1 &
+  e2e_stop_at_exit $!
+  sleep 0.3
 }
 
 e2e_now_ms() {
@@ -157,6 +187,25 @@ e2e_main_window() {
   FLOCK_WINDOW_MS=$(($(e2e_now_ms) - FLOCK_LAUNCH_MS))
 }
 
+# e2e_start BINARY [sprite|no-sprite]: the usual start of a test: the working
+# folder (see e2e_setup), a private Xvfb, the program launched and its main window
+# up (FLOCK_WINDOW).
+e2e_start() {
+  e2e_setup "$@"
+  e2e_xvfb
+  e2e_launch
+  e2e_main_window
+}
+
+# e2e_start_at_box BINARY: a run without the sprite, up to its "Texture Load Error"
+# box; sets FLOCK_BOX to the box's window.
+e2e_start_at_box() {
+  e2e_setup "$1" no-sprite
+  e2e_xvfb
+  e2e_launch
+  FLOCK_BOX=$(e2e_window "Texture Load Error") || exit 1
+}
+
 # e2e_key KEY...: gives the main window the input focus, then types the keys.
 e2e_key() {
   xdotool windowfocus --sync "$FLOCK_WINDOW" ||
@@ -235,7 +284,9 @@ e2e_screenshot() {
 }
 
 # e2e_pixels CHECK NAME...: checks screenshots (by NAME) with the pixel checker
-# below; it prints what it expected and what it got.
+# below; it prints what it expected and what it got. CHECK is text-only, sprites,
+# field-differs, fps-differs, or colours:R/G/B,... (only those colours outside the
+# texts, each on at least 64 pixels).
 e2e_pixels() {
   local check="$1"
   shift
@@ -363,6 +414,30 @@ elif check in ("field-differs", "fps-differs"):
         fail(f"{paths[0]} and {paths[1]}: expected at least {needed} pixels {where} to "
              f"differ, got {changed}")
     print(f"{paths[0]} and {paths[1]}: {changed} pixels differ {where}")
+elif check.startswith("colours:"):
+    # A loaded image of known colours: outside the text lines every lit pixel has one
+    # of them, and each shows on at least 64 pixels.
+    allowed = [tuple(int(v) for v in c.split("/")) for c in check[len("colours:"):].split(",")]
+    for path, (_w, _h, red, green, blue) in zip(paths, shots):
+        counts = {colour: 0 for colour in allowed}
+        stray = []
+        for i, colour in enumerate(zip(red, green, blue)):
+            if colour == (0, 0, 0):
+                continue
+            y, x = divmod(i, width)
+            if in_text(x, y):
+                continue
+            if colour in counts:
+                counts[colour] += 1
+            else:
+                stray.append((x, y) + colour)
+        if stray:
+            fail(f"{path}: expected only the colours {allowed} outside the texts, got "
+                 f"{len(stray)} other pixels, first (x, y, r, g, b) = {stray[0]}")
+        few = [colour for colour, count in counts.items() if count < 64]
+        if few:
+            fail(f"{path}: expected at least 64 pixels of each of {allowed}, got {counts}")
+        print(f"{path}: sprite colours {counts}")
 else:
     fail(f"unknown check {check}")
 EOF
@@ -392,4 +467,15 @@ e2e_expect_clean_end() {
   grep -q '</html>' "$WORK/kit_log.html" ||
     e2e_fail "expected kit_log.html to end its page with </html>, got an unfinished page"
   echo "kit log: $summary"
+}
+
+# e2e_stderr_line PATTERN WHAT: stderr holds exactly one line and it matches the
+# glob PATTERN; WHAT is what the line should say, for the failure. Sets
+# FLOCK_STDERR_LINE.
+e2e_stderr_line() {
+  local lines
+  lines=$(wc -l <"$WORK/stderr")
+  [ "$lines" -eq 1 ] || e2e_fail "expected one line on stderr, got $lines"
+  FLOCK_STDERR_LINE=$(cat "$WORK/stderr")
+  [[ $FLOCK_STDERR_LINE == $1 ]] || e2e_fail "expected the line to $2, got '$FLOCK_STDERR_LINE'"
 }

@@ -5,10 +5,7 @@
 set -uo pipefail
 source "$(dirname "$0")/common.sh"
 
-e2e_setup "$1"
-e2e_xvfb
-e2e_launch
-e2e_main_window
+e2e_start "$1"
 sleep 1
 e2e_screenshot first
 sleep 0.5

@@ -6,16 +6,13 @@
 set -uo pipefail
 source "$(dirname "$0")/common.sh"
 
-e2e_setup "$1" no-sprite
-e2e_xvfb
-e2e_launch
-box=$(e2e_window "Texture Load Error") || exit 1
+e2e_start_at_box "$1"
 sleep 0.3
 xvfb_find_window "Texture Load Error" 0 >/dev/null ||
   e2e_fail "expected the box to wait for the user, got it gone by itself"
 e2e_running || e2e_fail "expected the program to wait on the box, got it ended"
 
-e2e_dismiss_box "$box"
+e2e_dismiss_box "$FLOCK_BOX"
 
 e2e_main_window
 sleep 0.8

@@ -29,13 +29,8 @@ case "$how" in
 esac
 e2e_wait_exit 5
 [ "$FLOCK_STATUS" -ne 0 ] || e2e_fail "expected a non-zero exit status, got 0"
-lines=$(wc -l <"$WORK/stderr")
-[ "$lines" -eq 1 ] || e2e_fail "expected exactly one line on stderr, got $lines"
-reason=$(cat "$WORK/stderr")
-case "$reason" in
-  "flock: "?*) ;;
-  *) e2e_fail "expected the line to start with \"flock: \" and give a reason, got \"$reason\"" ;;
-esac
+e2e_stderr_line "flock: ?*" "start with \"flock: \" and give a reason"
+reason=$FLOCK_STDERR_LINE
 # The log holds the same reason, HTML-escaped.
 sed -n 's/^<li class="error"><time>[0-9]* ms<\/time> \(.*\)<\/li>$/\1/p' "$WORK/kit_log.html" |
   sed -e 's/&lt;/</g' -e 's/&gt;/>/g' -e 's/&quot;/"/g' -e "s/&#39;/'/g" -e 's/&amp;/\&/g' |

@@ -190,53 +190,6 @@ for name, outcome, make, *more in cases:
     print(name, outcome, reason, sep="|")
 EOF
 
-# check_colours SHOT ALLOWED: every lit pixel outside the text lines has one of the
-# allowed colours (r/g/b,...), and each allowed colour covers at least 64 pixels.
-check_colours() {
-  python3 - "$1" "$2" "$E2E_TEXT_WIDTH" "$E2E_TEXT_HEIGHT" <<'EOF'
-import sys
-
-path, allowed_text = sys.argv[1], sys.argv[2]
-text_width, text_height = int(sys.argv[3]), int(sys.argv[4])
-allowed = [tuple(int(v) for v in c.split("/")) for c in allowed_text.split(",")]
-with open(path, "rb") as f:
-    data = f.read()
-fields, at = [], 0
-while len(fields) < 4:
-    while data[at:at + 1].isspace():
-        at += 1
-    end = at
-    while not data[end:end + 1].isspace():
-        end += 1
-    fields.append(data[at:end])
-    at = end
-width, height = int(fields[1]), int(fields[2])
-pixels = data[at + 1:]
-counts = {colour: 0 for colour in allowed}
-stray = []
-for i in range(width * height):
-    colour = tuple(pixels[3 * i:3 * i + 3])
-    if colour == (0, 0, 0):
-        continue
-    y, x = divmod(i, width)
-    if x < text_width and y < text_height:
-        continue
-    if colour in counts:
-        counts[colour] += 1
-    else:
-        stray.append((x, y) + colour)
-if stray:
-    print(f"FAIL: expected only the colours {allowed} outside the texts, got {len(stray)} "
-          f"other pixels, first (x, y, r, g, b) = {stray[0]}")
-    sys.exit(1)
-few = [colour for colour, count in counts.items() if count < 64]
-if few:
-    print(f"FAIL: expected at least 64 pixels of each of {allowed}, got {counts}")
-    sys.exit(1)
-print(f"{path}: sprite colours {counts}")
-EOF
-}
-
 # Peak resident memory of the program in KiB.
 peak_kb() {
   awk '/^VmHWM:/ { print $2 }' "/proc/$FLOCK_PID/status" 2>/dev/null
@@ -260,15 +213,7 @@ run_case() {
       e2e_running || e2e_fail "expected the program to wait on the box, got it ended"
       peak_kb >"$ROOT/$name.hwm"
       echo "peak resident memory with the box up: $(cat "$ROOT/$name.hwm") KiB"
-      xdotool windowfocus "$box"
-      xdotool key Return
-      local tries
-      for tries in $(seq 40); do
-        xwininfo -id "$box" >/dev/null 2>&1 || break
-        sleep 0.05
-      done
-      ! xwininfo -id "$box" >/dev/null 2>&1 ||
-        e2e_fail "expected Return to dismiss the box within 2 s, got it still there"
+      e2e_dismiss_box "$box"
       sleep 0.5
       e2e_running || e2e_fail "expected the run to go on after the box, got an end"
       e2e_screenshot empty_world
@@ -284,7 +229,7 @@ run_case() {
         if [ "$outcome" = sprite ]; then
           (e2e_pixels sprites field) >"$WORK/check" 2>&1 && shown=yes
         else
-          check_colours "$WORK/field.ppm" "${outcome#loads:}" >"$WORK/check" 2>&1 && shown=yes
+          (e2e_pixels "colours:${outcome#loads:}" field) >"$WORK/check" 2>&1 && shown=yes
         fi
         [ -n "$shown" ] && break
         sleep 0.25

@@ -13,13 +13,8 @@ e2e_launch
 e2e_wait_exit 5
 [ "$FLOCK_STATUS" -ne 0 ] || e2e_fail "expected a non-zero exit status, got 0"
 [ "$FLOCK_STATUS" -lt 128 ] || e2e_fail "expected an exit status, got death by signal $((FLOCK_STATUS - 128))"
-lines=$(wc -l <"$WORK/stderr")
-[ "$lines" -eq 1 ] || e2e_fail "expected one line on stderr, got $lines"
-reason=$(cat "$WORK/stderr")
-case "$reason" in
-  "flock: cannot show the window's frame"*) ;;
-  *) e2e_fail "expected the line to say the window's frame cannot be shown, got '$reason'" ;;
-esac
+e2e_stderr_line "flock: cannot show the window's frame*" "say the window's frame cannot be shown"
+reason=$FLOCK_STDERR_LINE
 grep -q '<li class="error">cannot show the window&#39;s frame\|<li class="error"><time>[0-9]* ms</time> cannot show the window&#39;s frame' \
   "$WORK/kit_log.html" || e2e_fail "expected the reason as an error entry in kit_log.html, got none"
 [ "$(tail -1 "$WORK/kit_log.html")" = "</html>" ] ||

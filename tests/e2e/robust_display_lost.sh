@@ -9,13 +9,10 @@ source "$(dirname "$0")/common.sh"
 
 when="${2:?usage: robust_display_lost.sh FLOCK_BINARY running|box}"
 case "$when" in
-  running) e2e_setup "$1" ;;
-  box) e2e_setup "$1" no-sprite ;;
+  running) e2e_start "$1" ;;
+  box) e2e_start "$1" no-sprite ;;
   *) echo "FAIL: unknown case: $when" >&2; exit 1 ;;
 esac
-e2e_xvfb
-e2e_launch
-e2e_main_window
 if [ "$when" = box ]; then
   xvfb_find_window "Texture Load Error" 10 >/dev/null ||
     e2e_fail "expected the \"Texture Load Error\" box within 10 s, got none"

@@ -6,13 +6,9 @@
 set -uo pipefail
 source "$(dirname "$0")/common.sh"
 
-e2e_setup "$1"
-e2e_xvfb
-e2e_launch
-e2e_main_window
+e2e_start "$1"
 xmessage -geometry 300x80+250+250 "another program's window" >/dev/null 2>&1 &
-OTHER_PID=$!
-trap 'kill "$OTHER_PID" 2>/dev/null; e2e_cleanup' EXIT
+e2e_stop_at_exit $!
 other=$(xvfb_find_window xmessage 10) || e2e_fail "expected the xmessage window, got none"
 sleep 0.3
 

@@ -9,10 +9,7 @@ seconds="${2:-120}"
 WARM_UP_SECONDS=10
 GROWTH_MAX_KB=1024
 
-e2e_setup "$1"
-e2e_xvfb
-e2e_launch
-e2e_main_window
+e2e_start "$1"
 
 rss_kb() {
   awk '/^VmRSS:/ { print $2 }' "/proc/$FLOCK_PID/status"

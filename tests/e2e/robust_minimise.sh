@@ -15,13 +15,7 @@ MINIMISED_SECONDS=2
 
 e2e_setup "$1"
 e2e_xvfb
-command -v twm >/dev/null || e2e_fail "expected twm (scripts/setup.sh installs it), got none"
-# No title bar and no border, so that the client area stays 800 x 600 at (0, 0).
-printf 'NoTitle\nBorderWidth 0\nRandomPlacement\n' >"$WORK/twmrc"
-twm -f "$WORK/twmrc" >"$WORK/twm.log" 2>&1 &
-TWM_PID=$!
-trap 'kill "$TWM_PID" 2>/dev/null; e2e_cleanup' EXIT
-sleep 0.3
+e2e_twm
 
 cpu_ticks() {
   awk '{ print $14 + $15 }' "/proc/$FLOCK_PID/stat"

@@ -15,12 +15,7 @@ case "$where" in
   minimised)
     e2e_setup "$1"
     e2e_xvfb
-    command -v twm >/dev/null || e2e_fail "expected twm (scripts/setup.sh installs it), got none"
-    printf 'NoTitle\nBorderWidth 0\nRandomPlacement\n' >"$WORK/twmrc"
-    twm -f "$WORK/twmrc" >"$WORK/twm.log" 2>&1 &
-    TWM_PID=$!
-    trap 'kill "$TWM_PID" 2>/dev/null; e2e_cleanup' EXIT
-    sleep 0.3
+    e2e_twm
     e2e_launch
     e2e_main_window
     sleep 0.5
@@ -40,17 +35,13 @@ case "$where" in
     e2e_pass "SIG$signal while minimised: status 0 after $FLOCK_EXIT_MS ms"
     ;;
   box)
-    e2e_setup "$1" no-sprite
-    e2e_xvfb
-    e2e_launch
-    box=$(xvfb_find_window "Texture Load Error" 10) ||
-      e2e_fail "expected the \"Texture Load Error\" box within 10 s, got none"
+    e2e_start_at_box "$1"
     kill "-$signal" "$FLOCK_PID"
     sleep 0.5
     e2e_running || e2e_fail "expected the box to stay until dismissed, got the run ended"
     xvfb_find_window "Texture Load Error" 0 >/dev/null ||
       e2e_fail "expected the box to stay until dismissed, got it gone"
-    xdotool windowfocus "$box"
+    xdotool windowfocus "$FLOCK_BOX"
     xdotool key Return
     e2e_wait_exit 5
     [ "$FLOCK_EXIT_MS" -le 1000 ] ||

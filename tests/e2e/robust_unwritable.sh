@@ -19,13 +19,18 @@ case "$how" in
     HOME_DIR="$WORK.home"
     mkdir -p "$HOME_DIR"
     chown nobody "$HOME_DIR"
-    trap 'rm -rf "$HOME_DIR"; e2e_cleanup' EXIT
+    e2e_remove_at_exit "$HOME_DIR"
     chmod 0755 "$WORK"
     chmod 0644 "$WORK/enemyBullet.png"
     # stdout and stderr are opened by this shell before the program starts.
     : >"$WORK/stdout"
     : >"$WORK/stderr"
     chmod 0555 "$WORK"
+    # The leak checker's suppressions must be readable by nobody too: the checkout
+    # may lie in a folder only root can enter.
+    cp "$E2E_DIR/lsan.supp" "$HOME_DIR/lsan.supp"
+    chmod 0644 "$HOME_DIR/lsan.supp"
+    export LSAN_OPTIONS="${LSAN_OPTIONS//$E2E_DIR\/lsan.supp/$HOME_DIR/lsan.supp}"
     FLOCK_RUNNER=(setpriv --reuid=nobody --regid=nogroup --clear-groups)
     launch=(HOME="$HOME_DIR" XDG_CACHE_HOME="$HOME_DIR/.cache")
     ;;
@@ -46,13 +51,8 @@ e2e_pixels sprites field
 e2e_key Escape
 e2e_wait_exit 5
 [ "$FLOCK_STATUS" -eq 0 ] || e2e_fail "expected exit status 0, got $FLOCK_STATUS"
-lines=$(wc -l <"$WORK/stderr")
-[ "$lines" -eq 1 ] || e2e_fail "expected one line on stderr, got $lines"
-line=$(cat "$WORK/stderr")
-case "$line" in
-  "flock: cannot write the log file kit_log.html"*) ;;
-  *) e2e_fail "expected the line to say the log cannot be written, got '$line'" ;;
-esac
+e2e_stderr_line "flock: cannot write the log file kit_log.html*" "say the log cannot be written"
+line=$FLOCK_STDERR_LINE
 case "$how" in
   readonly)
     [ ! -e "$WORK/kit_log.html" ] || e2e_fail "expected no log file, got one" ;;

@@ -7,11 +7,8 @@
 set -uo pipefail
 source "$(dirname "$0")/common.sh"
 
-e2e_setup "$1" no-sprite
-e2e_xvfb
-e2e_launch
-box=$(e2e_window "Texture Load Error") || exit 1
-e2e_dismiss_box "$box"
+e2e_start_at_box "$1"
+e2e_dismiss_box "$FLOCK_BOX"
 e2e_main_window
 
 geometry=$(xwininfo -id "$FLOCK_WINDOW" | awk '/Width:/ { w = $2 } /Height:/ { h = $2 } END { print w "x" h }')

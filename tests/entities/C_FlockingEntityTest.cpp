@@ -8,10 +8,9 @@
 #include "graphics/C_Graphics.h"
 #include "tests/support/KitFixture.h"
 #include "tests/support/PngWriter.h"
+#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
-
-#include <stdlib.h>
 
 #include <algorithm>
 #include <bit>
@@ -354,28 +353,6 @@ TEST_F(MoveScreenTest, TurnsAtTheGraphicsObjectsCurrentSize)
     EXPECT_SAME_VECTOR(C_Vector2(-5.0f, 1.0f), *agent.velocity);
 }
 
-// A temporary folder, removed with everything in it.
-class TempFolder
-{
-public:
-    TempFolder()
-    {
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "flock-agent-XXXXXX").string();
-        if (mkdtemp(pattern.data()))
-            path = pattern;
-    }
-    TempFolder(const TempFolder&) = delete;
-    TempFolder& operator=(const TempFolder&) = delete;
-    ~TempFolder()
-    {
-        std::error_code ignored;
-        if (!path.empty())
-            std::filesystem::remove_all(path, ignored);
-    }
-    std::filesystem::path path;
-};
-
 // A 24 x 24 probe sprite, opaque, whose pixel at column c and row r is red 200, green
 // r, blue c: every drawn pixel tells which sprite pixel it is, so the frame buffer
 // shows where the sprite's top-left corner landed even when it is clipped.
@@ -446,8 +423,7 @@ protected:
     void SetUp() override
     {
         KitFixture::SetUp();
-        ASSERT_FALSE(folder.path.empty());
-        const std::string sprite = (folder.path / "probe.png").string();
+        const std::string sprite = folder.FilePath("probe.png");
         ASSERT_TRUE(WriteProbeSprite(sprite));
         kit.SetScreenSize(64, 48);
         C_World::Create();
@@ -458,18 +434,20 @@ protected:
         ASSERT_EQ(index, 0);
     }
 
-    TempFolder folder;
+    TempFolder folder{"flock-agent"};
     C_Graphics* graphics = nullptr;
 };
 
+// An agent moved from previous to current, drawn at fraction; x and y are where the
+// sprite's corner is expected, for a case that draws.
 struct DrawCase
 {
     const char* name;
     C_Vector2 previous;
     C_Vector2 current;
     float fraction;
-    int x;  // where the sprite's corner is expected
-    int y;
+    int x = 0;
+    int y = 0;
 };
 
 void PrintTo(const DrawCase& c, std::ostream* out)
@@ -477,19 +455,30 @@ void PrintTo(const DrawCase& c, std::ostream* out)
     *out << c.name;
 }
 
+std::string DrawCaseName(const ::testing::TestParamInfo<DrawCase>& caseInfo)
+{
+    return NameOf(caseInfo.param.name);
+}
+
 class DrawTest : public DrawFixture, public ::testing::WithParamInterface<DrawCase>
 {
+protected:
+    // Draws the case's agent onto a black frame; where the probe landed, if anywhere.
+    std::optional<Landing> DrawAgent()
+    {
+        const DrawCase& c = GetParam();
+        C_FlockingEntity agent(0, 0, 5, c.previous.x, c.previous.y);
+        *agent.position = c.current;
+        graphics->ClearScreen(0, 0, 0);
+        agent.Draw(c.fraction);
+        return FindProbe(*graphics);
+    }
 };
 
 TEST_P(DrawTest, DrawsAtTheInterpolatedTruncatedPosition)
 {
     const DrawCase& c = GetParam();
-    C_FlockingEntity agent(0, 0, 5, c.previous.x, c.previous.y);
-    *agent.position = c.current;
-    graphics->ClearScreen(0, 0, 0);
-    agent.Draw(c.fraction);
-
-    const std::optional<Landing> landing = FindProbe(*graphics);
+    const std::optional<Landing> landing = DrawAgent();
     ASSERT_TRUE(landing.has_value()) << "nothing drawn; expected the corner at (" << c.x << ", "
                                      << c.y << ")";
     EXPECT_TRUE(landing->consistent) << "the drawn pixels are not one probe at one place";
@@ -519,35 +508,16 @@ INSTANTIATE_TEST_SUITE_P(
         DrawCase{"an interpolated (-0.5, 3.99) draws at (0, 3)", {0, 0}, {-1, 7.98f}, 0.5f, 0, 3},
         DrawCase{"a corner left of the screen is clipped", {-20, -3}, {-20, -3}, 0.0f, -20, -3},
         DrawCase{"a corner near the far edge is clipped", {60, 40}, {60, 40}, 0.0f, 60, 40}),
-    [](const ::testing::TestParamInfo<DrawCase>& caseInfo) {
-        return NameOf(caseInfo.param.name);
-    });
+    DrawCaseName);
 
-struct OffScreenCase
-{
-    const char* name;
-    C_Vector2 previous;
-    C_Vector2 current;
-    float fraction;
-};
-
-void PrintTo(const OffScreenCase& c, std::ostream* out)
-{
-    *out << c.name;
-}
-
-class DrawNothingTest : public DrawFixture, public ::testing::WithParamInterface<OffScreenCase>
+// Cases whose agent is not drawn at all.
+class DrawNothingTest : public DrawTest
 {
 };
 
 TEST_P(DrawNothingTest, LeavesTheFrameBufferBlack)
 {
-    const OffScreenCase& c = GetParam();
-    C_FlockingEntity agent(0, 0, 5, c.previous.x, c.previous.y);
-    *agent.position = c.current;
-    graphics->ClearScreen(0, 0, 0);
-    agent.Draw(c.fraction);
-    const std::optional<Landing> landing = FindProbe(*graphics);
+    const std::optional<Landing> landing = DrawAgent();
     EXPECT_FALSE(landing.has_value()) << landing->pixels << " pixels drawn with the corner at ("
                                       << landing->x << ", " << landing->y << ")";
 }
@@ -555,17 +525,15 @@ TEST_P(DrawNothingTest, LeavesTheFrameBufferBlack)
 INSTANTIATE_TEST_SUITE_P(
     OffScreen, DrawNothingTest,
     ::testing::Values(
-        OffScreenCase{"a NaN position", {10, 10}, {kNaN, 10}, 0.5f},
-        OffScreenCase{"a NaN previous position", {10, kNaN}, {10, 10}, 0.5f},
-        OffScreenCase{"NaN in both positions", {kNaN, kNaN}, {kNaN, kNaN}, 0.0f},
-        OffScreenCase{"a position beyond the int range", {1e10f, 5}, {1e10f, 5}, 0.0f},
-        OffScreenCase{"a position below the int range", {5, -1e10f}, {5, -1e10f}, 0.0f},
-        OffScreenCase{"an infinite position", {10, 10},
-                      {10, std::numeric_limits<float>::infinity()}, 0.5f},
-        OffScreenCase{"wholly right of the screen", {64, 10}, {64, 10}, 0.0f}),
-    [](const ::testing::TestParamInfo<OffScreenCase>& caseInfo) {
-        return NameOf(caseInfo.param.name);
-    });
+        DrawCase{"a NaN position", {10, 10}, {kNaN, 10}, 0.5f},
+        DrawCase{"a NaN previous position", {10, kNaN}, {10, 10}, 0.5f},
+        DrawCase{"NaN in both positions", {kNaN, kNaN}, {kNaN, kNaN}, 0.0f},
+        DrawCase{"a position beyond the int range", {1e10f, 5}, {1e10f, 5}, 0.0f},
+        DrawCase{"a position below the int range", {5, -1e10f}, {5, -1e10f}, 0.0f},
+        DrawCase{"an infinite position", {10, 10}, {10, std::numeric_limits<float>::infinity()},
+                 0.5f},
+        DrawCase{"wholly right of the screen", {64, 10}, {64, 10}, 0.0f}),
+    DrawCaseName);
 
 class WorldStepOrderTest : public DrawFixture
 {

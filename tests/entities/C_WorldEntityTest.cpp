@@ -23,6 +23,18 @@ public:
     C_Vector2 velocity;
 };
 
+// Both positions hold `at`, in two separate objects: writing the position through its
+// pointer leaves the previous one as it was.
+void ExpectSeparatePositionsAt(BareEntity& entity, const C_Vector2& at)
+{
+    EXPECT_EQ(*entity.position, at);
+    EXPECT_EQ(*entity.previousPosition, at);
+    EXPECT_NE(entity.position.get(), entity.previousPosition.get());
+    entity.position->x = at.x + 100.0f;
+    entity.position->y = at.y + 7.0f;
+    EXPECT_EQ(*entity.previousPosition, at);
+}
+
 TEST(WorldEntity, ConstructionStoresTheValuesAndTwoSeparatePositions)
 {
     BareEntity entity(3, 2, 5, 12.5f, -4.0f);
@@ -32,12 +44,7 @@ TEST(WorldEntity, ConstructionStoresTheValuesAndTwoSeparatePositions)
     EXPECT_EQ(entity.speed, 5);
     ASSERT_NE(entity.position, nullptr);
     ASSERT_NE(entity.previousPosition, nullptr);
-    EXPECT_EQ(*entity.position, C_Vector2(12.5f, -4.0f));
-    EXPECT_EQ(*entity.previousPosition, C_Vector2(12.5f, -4.0f));
-    EXPECT_NE(entity.position.get(), entity.previousPosition.get());
-
-    entity.position->x = 100.0f;
-    EXPECT_EQ(*entity.previousPosition, C_Vector2(12.5f, -4.0f));
+    ExpectSeparatePositionsAt(entity, C_Vector2(12.5f, -4.0f));
 }
 
 TEST(WorldEntity, FrameRectangleIsSixteenBySixteen)
@@ -55,13 +62,8 @@ TEST(WorldEntity, BaseMoveCopiesThePositionIntoThePreviousOne)
     BareEntity entity(0, 0, 5, 1.0f, 2.0f);
     *entity.position = C_Vector2(30.0f, -40.5f);
     entity.Move();
-    EXPECT_EQ(*entity.position, C_Vector2(30.0f, -40.5f));
-    EXPECT_EQ(*entity.previousPosition, C_Vector2(30.0f, -40.5f));
-
     // A copy of the values: the two stay separate objects.
-    EXPECT_NE(entity.position.get(), entity.previousPosition.get());
-    entity.position->y = 7.0f;
-    EXPECT_EQ(*entity.previousPosition, C_Vector2(30.0f, -40.5f));
+    ExpectSeparatePositionsAt(entity, C_Vector2(30.0f, -40.5f));
 }
 
 TEST(WorldEntity, SetAliveStoresTheFlag)

@@ -6,11 +6,12 @@
 #include "graphics/C_Sprite.h"
 #include "tests/support/KitFixture.h"
 #include "tests/support/PngWriter.h"
+#include "tests/support/SoftDisc.h"
+#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cmath>
 #include <cstdint>
 #include <filesystem>
 #include <random>
@@ -76,37 +77,6 @@ std::string Differences(const std::vector<std::uint8_t>& expected,
     if (count == 0)
         return "";
     return std::to_string(count) + " bytes differ:" + out.str();
-}
-
-// A soft disc: transparent corners, an opaque core, a rim whose alpha falls from 254
-// to 1, and colours that change across the image.
-std::vector<std::uint8_t> SoftDisc(int size)
-{
-    std::vector<std::uint8_t> pixels(static_cast<std::size_t>(size) * static_cast<std::size_t>(size) * 4);
-    const float centre = static_cast<float>(size) / 2.0f;
-    const float outer = centre;
-    const float core = outer * 0.45f;
-    for (int row = 0; row < size; ++row)
-    {
-        for (int column = 0; column < size; ++column)
-        {
-            const float dx = static_cast<float>(column) + 0.5f - centre;
-            const float dy = static_cast<float>(row) + 0.5f - centre;
-            const float distance = std::sqrt(dx * dx + dy * dy);
-            int alpha = 0;
-            if (distance <= core)
-                alpha = 255;
-            else if (distance < outer)
-                alpha = 1 + static_cast<int>(253.0f * (outer - distance) / (outer - core));
-            std::uint8_t* p = &pixels[(static_cast<std::size_t>(row) * static_cast<std::size_t>(size) +
-                                       static_cast<std::size_t>(column)) * 4];
-            p[0] = static_cast<std::uint8_t>(column * 255 / size);
-            p[1] = static_cast<std::uint8_t>(row * 255 / size);
-            p[2] = static_cast<std::uint8_t>(255 - (column + row) * 127 / size);
-            p[3] = static_cast<std::uint8_t>(alpha);
-        }
-    }
-    return pixels;
 }
 
 std::vector<std::uint8_t> RandomBytes(std::size_t count, std::mt19937& random)
@@ -224,11 +194,7 @@ TEST_F(SpriteExhaustiveTest, MixedAlphasInARowBlendEachPixelOnItsOwn)
 // inside the screen and clipped at each edge.
 TEST_F(SpriteExhaustiveTest, WholeSpritesDrawnThroughTheGraphicsObjectBlendExactly)
 {
-    const std::filesystem::path folder =
-        std::filesystem::temp_directory_path() /
-        ("flock_sprite_exhaustive_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-         "_" + std::to_string(reinterpret_cast<std::uintptr_t>(this)));
-    std::filesystem::create_directories(folder);
+    const TempFolder folder("flock-sprite-exhaustive");
     struct Case
     {
         std::string file;
@@ -237,8 +203,8 @@ TEST_F(SpriteExhaustiveTest, WholeSpritesDrawnThroughTheGraphicsObjectBlendExact
     std::vector<Case> cases;
     for (int size : {16, 64, 256})
     {
-        const std::string file = (folder / ("disc" + std::to_string(size) + ".png")).string();
-        ASSERT_TRUE(PngWriter::WriteBgra(file, size, size, SoftDisc(size))) << file;
+        const std::string file = folder.FilePath("disc" + std::to_string(size) + ".png");
+        ASSERT_TRUE(PngWriter::WriteBgra(file, size, size, SoftDisc::Make(size))) << file;
         cases.push_back(Case{file, size});
     }
     const std::filesystem::path ownSprite =
@@ -294,7 +260,5 @@ TEST_F(SpriteExhaustiveTest, WholeSpritesDrawnThroughTheGraphicsObjectBlendExact
                 << c.file << " at (" << x << ", " << y << ")";
         }
     }
-    std::error_code ignored;
-    std::filesystem::remove_all(folder, ignored);
 }
 }

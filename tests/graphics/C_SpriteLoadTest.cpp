@@ -7,6 +7,7 @@
 #include "kit/KitLog.h"
 #include "tests/support/KitFixture.h"
 #include "tests/support/PngWriter.h"
+#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -89,24 +90,9 @@ protected:
     void SetUp() override
     {
         KitFixture::SetUp();
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "flock-sprite-load-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        folder = pattern;
-        previousFolder = std::filesystem::current_path();
-        std::filesystem::current_path(folder);
+        folder.Enter();
         C_Graphics::Create(800, 600);
         graphics = C_Graphics::GetInstance();
-    }
-
-    void TearDown() override
-    {
-        if (!folder.empty())
-        {
-            std::filesystem::current_path(previousFolder);
-            std::filesystem::remove_all(folder);
-        }
-        KitFixture::TearDown();
     }
 
     void WriteImage(const std::string& name, int width, int height, const Bytes& bgra)
@@ -114,8 +100,7 @@ protected:
         ASSERT_TRUE(PngWriter::WriteBgra(name, width, height, bgra)) << name;
     }
 
-    std::filesystem::path folder;
-    std::filesystem::path previousFolder;
+    TempFolder folder{"flock-sprite-load"};
     C_Graphics* graphics = nullptr;
 };
 

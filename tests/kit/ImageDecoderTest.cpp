@@ -4,6 +4,7 @@
 #include "kit/ImageDecoder.h"
 #include "tests/support/KitFixture.h"
 #include "tests/support/PngWriter.h"
+#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -32,23 +33,7 @@ using Bytes = std::vector<std::uint8_t>;
 class ImageDecoderTest : public KitFixture
 {
 protected:
-    void SetUp() override
-    {
-        KitFixture::SetUp();
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "flock-image-decoder-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        folder = pattern;
-    }
-
-    void TearDown() override
-    {
-        if (!folder.empty())
-            std::filesystem::remove_all(folder);
-        KitFixture::TearDown();
-    }
-
-    std::string PathOf(const std::string& name) const { return (folder / name).string(); }
+    std::string PathOf(const std::string& name) const { return folder.FilePath(name); }
 
     void WriteBytes(const std::string& path, const Bytes& bytes)
     {
@@ -92,7 +77,7 @@ protected:
         return reason;
     }
 
-    std::filesystem::path folder;
+    TempFolder folder{"flock-image-decoder"};
 };
 
 void PutBigEndian32(Bytes& bytes, std::size_t at, std::uint32_t value)

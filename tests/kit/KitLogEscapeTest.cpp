@@ -5,10 +5,9 @@
 #include "graphics/C_Graphics.h"
 #include "kit/KitLog.h"
 #include "tests/support/KitFixture.h"
+#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
-
-#include <stdlib.h>
 
 #include <filesystem>
 #include <fstream>
@@ -23,11 +22,7 @@ protected:
     void SetUp() override
     {
         KitFixture::SetUp();
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "flock-log-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        folder = pattern;
-        path = folder / "kit_log.html";
+        path = folder.Path() / "kit_log.html";
         KitLog::Open(path.c_str());
         ASSERT_TRUE(std::filesystem::exists(path));
     }
@@ -36,8 +31,6 @@ protected:
     {
         KitLog::Close("test over");
         KitFixture::TearDown();
-        std::error_code ignored;
-        std::filesystem::remove_all(folder, ignored);
     }
 
     // The file as another process would read it now.
@@ -49,7 +42,7 @@ protected:
         return text.str();
     }
 
-    std::filesystem::path folder;
+    TempFolder folder{"flock-log"};
     std::filesystem::path path;
 };
 

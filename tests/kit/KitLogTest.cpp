@@ -2,10 +2,10 @@
 // The log is process-wide, so every test closes what it opens.
 
 #include "kit/KitLog.h"
+#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -49,20 +49,11 @@ INSTANTIATE_TEST_SUITE_P(
 class KitLogFile : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "kitlog-test-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        folder = pattern;
-    }
     void TearDown() override
     {
         // Closes a log a failed test left open; the folder goes with whatever is in it.
         KitLog::Close("test over");
         KitLog::ClearEntries();
-        std::error_code ignored;
-        std::filesystem::remove_all(folder, ignored);
     }
 
     static std::string Read(const std::filesystem::path& path)
@@ -73,12 +64,12 @@ protected:
         return text.str();
     }
 
-    std::filesystem::path folder;
+    TempFolder folder{"kitlog-test"};
 };
 
 TEST_F(KitLogFile, IsASmallHtmlPageWithEscapedEntriesAndTheSummary)
 {
-    const std::filesystem::path path = folder / "kit_log.html";
+    const std::filesystem::path path = folder.Path() / "kit_log.html";
     KitLog::Open(path.c_str());
     KitLog::Info("cannot load the image <a&b>.png: 'missing'");
     KitLog::Close("frames shown: 3, run time: 0.1 s, mean rate: 30 fps");
@@ -108,8 +99,8 @@ TEST_F(KitLogFile, IsASmallHtmlPageWithEscapedEntriesAndTheSummary)
 
 TEST_F(KitLogFile, OpenWhileOpenKeepsTheFirstFile)
 {
-    const std::filesystem::path first = folder / "first.html";
-    const std::filesystem::path second = folder / "second.html";
+    const std::filesystem::path first = folder.Path() / "first.html";
+    const std::filesystem::path second = folder.Path() / "second.html";
     KitLog::Open(first.c_str());
     KitLog::Info("one");
     KitLog::Open(second.c_str());
@@ -133,7 +124,7 @@ TEST_F(KitLogFile, OpenWhileOpenKeepsTheFirstFile)
 
 TEST_F(KitLogFile, UnwritableFileLeavesTheEntriesForTheRun)
 {
-    const std::filesystem::path path = folder / "no such folder" / "kit_log.html";
+    const std::filesystem::path path = folder.Path() / "no such folder" / "kit_log.html";
     KitLog::Open(path.c_str());
     KitLog::Error("something failed");
     KitLog::Close("summary");
