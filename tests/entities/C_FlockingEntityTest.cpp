@@ -72,7 +72,7 @@ std::string NameOf(const char* description)
 }
 
 // One agent of a fixture: where its last move started, its velocity, its flag.
-struct AgentSpec
+struct AgentSetup
 {
     float x;
     float y;
@@ -83,15 +83,15 @@ struct AgentSpec
 
 // Builds the agents of a fixture. Their position is NaN, so that a rule reading
 // position instead of previousPosition shows up as a NaN in its result.
-std::vector<std::unique_ptr<C_FlockingEntity>> MakeAgents(const std::vector<AgentSpec>& specs)
+std::vector<std::unique_ptr<C_FlockingEntity>> MakeAgents(const std::vector<AgentSetup>& setups)
 {
     std::vector<std::unique_ptr<C_FlockingEntity>> agents;
-    for (const AgentSpec& spec : specs)
+    for (const AgentSetup& setup : setups)
     {
-        auto agent = std::make_unique<C_FlockingEntity>(0, 0, 5, spec.x, spec.y);
+        auto agent = std::make_unique<C_FlockingEntity>(0, 0, 5, setup.x, setup.y);
         *agent->position = C_Vector2(kNaN, kNaN);
-        *agent->velocity = C_Vector2(spec.vx, spec.vy);
-        agent->SetAlive(spec.alive);
+        *agent->velocity = C_Vector2(setup.vx, setup.vy);
+        agent->SetAlive(setup.alive);
         agents.push_back(std::move(agent));
     }
     return agents;
@@ -118,7 +118,7 @@ struct RuleCase
 {
     const char* name;
     Rule rule;
-    std::vector<AgentSpec> agents;
+    std::vector<AgentSetup> agents;
     C_Vector2 expected;
 };
 
