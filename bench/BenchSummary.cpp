@@ -1,0 +1,99 @@
+#include "bench/BenchSummary.h"
+
+#include <cstdio>
+#include <string>
+#include <thread>
+
+void PrintSummary(const RecordingReporter& reporter)
+{
+    const unsigned cores = std::thread::hardware_concurrency();
+    std::printf("\nSummary on %u cores. 1 to 3: medians of interleaved samples; 4 and 5: CPU "
+                "time, the least of the repetitions (5: of the whole process)\n",
+                cores);
+    std::printf("%-62s %10s %8s  %s\n", "measure", "value", "goal", "");
+    auto line = [](const std::string& what, double value, const char* goalText, bool met) {
+        std::printf("%-62s %10.3f %8s  %s\n", what.c_str(), value, goalText, met ? "met" : "MISSED");
+    };
+    auto info = [](const std::string& what, double value, const char* unit) {
+        std::printf("%-62s %10.3f %8s\n", what.c_str(), value, unit);
+    };
+
+    const auto counter = [](const Figure* figure, const char* name) {
+        const auto found = figure->counters.find(name);
+        return found == figure->counters.end() ? -1.0 : found->second;
+    };
+    if (const Figure* clear = reporter.Find("clear/ClearScreen_vs_memset"))
+    {
+        const double ratio = counter(clear, "ratio");
+        line("1. ClearScreen(0, 0, 0) / memset of 1,920,000 bytes", ratio, "<= 1.05", ratio <= 1.05);
+        info("   ClearScreen", counter(clear, "clear_ns") / 1e3, "us");
+        info("   memset", counter(clear, "memset_ns") / 1e3, "us");
+    }
+    if (const Figure* frame = reporter.Find("frame/clear_and_20_sprites_vs_memset"))
+    {
+        const double ratio = counter(frame, "ratio");
+        line("2. clear + 20 agents' DrawSprite / memset", ratio, "<= 1.10", ratio <= 1.10);
+        info("   clear and sprites", counter(frame, "frame_ns") / 1e3, "us");
+        info("   memset", counter(frame, "memset_ns") / 1e3, "us");
+    }
+    for (int size : {16, 64, 256})
+    {
+        const std::string suffix = std::to_string(size);
+        const Figure* blend = reporter.Find("blit/BlitAlpha_vs_SDL_blend/" + suffix);
+        if (!blend)
+            continue;
+        const double ratio = counter(blend, "ratio");
+        line("3. BlitAlpha / SDL_BlitSurface blend, " + suffix + " x " + suffix, ratio, "<= 0.60",
+             ratio <= 0.60);
+        info("   BlitAlpha per pixel", counter(blend, "BlitAlpha_ns_per_pixel"), "ns");
+        info("   SDL blend per pixel", counter(blend, "SDL_ns_per_pixel"), "ns");
+    }
+    for (int agents : {20, 200, 2000})
+    {
+        const Figure* step = reporter.Find("step/agents_" + std::to_string(agents));
+        if (step)
+            info("4. one step at " + std::to_string(agents) + " agents, per agent pair",
+                 step->cpuNs / (static_cast<double>(agents) * agents), "ns");
+    }
+    const Figure* kit = reporter.Find("present/kit_SdlCore_Update");
+    const char* const bareNames[] = {"present/default_renderer_texture/accel_1",
+                                     "present/default_renderer_texture/accel_0",
+                                     "present/software_renderer_texture/accel_1",
+                                     "present/software_renderer_texture/accel_0",
+                                     "present/window_surface/accel_1",
+                                     "present/window_surface/accel_0"};
+    const Figure* cheapest = nullptr;
+    std::string cheapestName;
+    for (const char* name : bareNames)
+    {
+        const Figure* bare = reporter.Find(name);
+        if (!bare)
+            continue;
+        info(std::string("5. ") + (name + 8) + (bare->label.empty() ? "" : " (" + bare->label + ")") +
+                 ", CPU per frame",
+             bare->cpuNs / 1e3, "us");
+        if (!cheapest || bare->cpuNs < cheapest->cpuNs)
+        {
+            cheapest = bare;
+            cheapestName = name + 8;
+        }
+    }
+    if (kit)
+        info("5. kit's Update (frame buffer and two texts), CPU per frame", kit->cpuNs / 1e3, "us");
+    if (kit && cheapest)
+        line("5. kit's Update / cheapest bare loop (" + cheapestName + ")", kit->cpuNs / cheapest->cpuNs,
+             "<= 1.10", kit->cpuNs <= 1.10 * cheapest->cpuNs);
+    if (const Figure* allocations = reporter.Find("alloc/steady_state_frames"))
+    {
+        const auto count = [&](const char* name) { return counter(allocations, name); };
+        const double frames = count("steady_frames");
+        const double perFrame = (count("new_calls") + count("sdl_calls")) / frames;
+        line("6. heap allocations per steady frame (new + SDL_malloc calls)", perFrame, "0",
+             perFrame == 0.0);
+        info("   steady frames counted", frames, "");
+        info("   operator new calls in them", count("new_calls"), "");
+        info("   SDL_malloc, _calloc, _realloc calls in them", count("sdl_calls"), "");
+        info("   growth of SDL_GetNumAllocations over them", count("sdl_held"), "");
+        info("   (for scale) new per frame that stepped", count("new_per_step_frame"), "");
+    }
+}

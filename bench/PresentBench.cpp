@@ -1,0 +1,172 @@
+// 5: presentation. The SDL core's Update against bare SDL loops presenting the same
+// buffer, by a streaming texture on the default renderer, on the software renderer,
+// and by the window surface, each with SDL's framebuffer acceleration on and off.
+
+#include "bench/BenchRegistry.h"
+#include "bench/BenchScreen.h"
+#include "kit/KitCore.h"
+#include "kit/SdlCore.h"
+
+#include <SDL.h>
+#include <benchmark/benchmark.h>
+
+namespace
+{
+constexpr const char* kExitHint = "Press Esc to Exit";
+
+enum class PresentPath
+{
+    DefaultRendererTexture,
+    SoftwareRendererTexture,
+    WindowSurface,
+};
+
+// A bare SDL loop: pump the events, show the frame buffer.
+void BarePresent(benchmark::State& state, PresentPath path, bool acceleration)
+{
+    FillPattern(FrameBuffer().data());
+    // Hints are read when the video subsystem starts; SDL_Quit forgets them.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, acceleration ? "1" : "0");
+    if (SDL_Init(SDL_INIT_VIDEO) != 0)
+    {
+        state.SkipWithError(SDL_GetError());
+        return;
+    }
+    SDL_Window* window = SDL_CreateWindow("Bench", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                          kScreenWidth, kScreenHeight, 0);
+    SDL_Renderer* renderer = nullptr;
+    SDL_Texture* texture = nullptr;
+    SDL_Surface* frame = SDL_CreateRGBSurfaceWithFormatFrom(
+        FrameBuffer().data(), kScreenWidth, kScreenHeight, 32, kScreenWidth * 4,
+        SDL_PIXELFORMAT_RGB888);
+    bool ready = window && frame;
+    if (ready && path != PresentPath::WindowSurface)
+    {
+        const Uint32 flags =
+            path == PresentPath::SoftwareRendererTexture ? SDL_RENDERER_SOFTWARE : 0;
+        renderer = SDL_CreateRenderer(window, -1, flags);
+        if (renderer)
+            texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGB888,
+                                        SDL_TEXTUREACCESS_STREAMING, kScreenWidth, kScreenHeight);
+        ready = texture != nullptr;
+    }
+    if (ready && path == PresentPath::WindowSurface)
+    {
+        SDL_SetSurfaceBlendMode(frame, SDL_BLENDMODE_NONE);
+        ready = SDL_GetWindowSurface(window) != nullptr;
+    }
+    auto present = [&]() {
+        SDL_Event event;
+        while (SDL_PollEvent(&event))
+        {
+        }
+        if (texture)
+        {
+            return SDL_UpdateTexture(texture, nullptr, FrameBuffer().data(), kScreenWidth * 4) == 0 &&
+                   SDL_RenderCopy(renderer, texture, nullptr, nullptr) == 0 &&
+                   (SDL_RenderPresent(renderer), true);
+        }
+        SDL_Surface* target = SDL_GetWindowSurface(window);
+        return target && SDL_BlitSurface(frame, nullptr, target, nullptr) == 0 &&
+               SDL_UpdateWindowSurface(window) == 0;
+    };
+    if (!ready)
+    {
+        state.SkipWithError(SDL_GetError());
+    }
+    else
+    {
+        for (int i = 0; i < 30; ++i)
+            present();
+        for (auto _ : state)
+        {
+            if (!present())
+            {
+                state.SkipWithError(SDL_GetError());
+                break;
+            }
+        }
+        if (renderer)
+        {
+            SDL_RendererInfo info;
+            if (SDL_GetRendererInfo(renderer, &info) == 0)
+                state.SetLabel(info.name);
+        }
+    }
+    if (texture)
+        SDL_DestroyTexture(texture);
+    if (renderer)
+        SDL_DestroyRenderer(renderer);
+    SDL_FreeSurface(frame);
+    if (window)
+        SDL_DestroyWindow(window);
+    SDL_Quit();
+}
+
+// The kit's Update as the program meets it: the frame buffer, the frames-per-second
+// text and the exit hint, presented once per call; its pacing is switched off, so
+// that the loop runs as fast as the frames can be shown.
+void KitUpdate(benchmark::State& state)
+{
+    SDL_SetHint(kPacingHint, "0");
+    SdlCore core;
+    int width = kScreenWidth;
+    int height = kScreenHeight;
+    if (!core.Initialise(&width, &height, false, 3, 3, 3))
+    {
+        state.SkipWithError("the SDL core did not open its window");
+        return;
+    }
+    core.SetFPSDisplay(true, 0, 0);
+    FillPattern(core.GetScreenPointer());
+    const KitColour white{255, 255, 255, 255};
+    for (int i = 0; i < 30; ++i)
+    {
+        core.RenderText(0, 13, white, kExitHint);
+        core.Update();
+    }
+    for (auto _ : state)
+    {
+        core.RenderText(0, 13, white, kExitHint);
+        if (!core.Update())
+        {
+            state.SkipWithError("the SDL core's Update returned false");
+            break;
+        }
+    }
+    core.Shutdown();
+}
+}
+
+void RegisterPresentBenchmarks()
+{
+    struct Variant
+    {
+        const char* name;
+        PresentPath path;
+        bool acceleration;
+    };
+    const Variant variants[] = {
+        {"present/default_renderer_texture/accel_1", PresentPath::DefaultRendererTexture, true},
+        {"present/default_renderer_texture/accel_0", PresentPath::DefaultRendererTexture, false},
+        {"present/software_renderer_texture/accel_1", PresentPath::SoftwareRendererTexture, true},
+        {"present/software_renderer_texture/accel_0", PresentPath::SoftwareRendererTexture, false},
+        {"present/window_surface/accel_1", PresentPath::WindowSurface, true},
+        {"present/window_surface/accel_0", PresentPath::WindowSurface, false},
+    };
+    for (const Variant& variant : variants)
+    {
+        benchmark::RegisterBenchmark(variant.name, BarePresent, variant.path, variant.acceleration)
+            ->MeasureProcessCPUTime()
+            ->Unit(benchmark::kMicrosecond)
+            ->Repetitions(3)
+            ->DisplayAggregatesOnly(true)
+            ->ComputeStatistics("min", Minimum);
+    }
+    benchmark::RegisterBenchmark("present/kit_SdlCore_Update", KitUpdate)
+        ->MeasureProcessCPUTime()
+        ->Unit(benchmark::kMicrosecond)
+        ->Repetitions(3)
+        ->DisplayAggregatesOnly(true)
+        ->ComputeStatistics("min", Minimum);
+}
