@@ -6,7 +6,8 @@ cd "$(dirname "$0")/.."
 
 packages=(cmake g++ make pkg-config python3 libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev
           libfontconfig-dev fonts-liberation2 libgtest-dev libgmock-dev libbenchmark-dev
-          libx11-dev zlib1g-dev xvfb xauth xdotool x11-utils imagemagick twm valgrind)
+          libx11-dev zlib1g-dev xvfb xauth xfonts-base xdotool x11-utils imagemagick twm
+          valgrind)
 missing=()
 for package in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" ||
@@ -17,8 +18,9 @@ if [ ${#missing[@]} -gt 0 ]; then
   sudo=""
   [ "$(id -u)" -eq 0 ] || sudo="sudo"
   $sudo apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends \
-    "${missing[@]}" >/dev/null
+  # Recommended packages come along, as on a desktop install; what the tests rely on
+  # (the X server's core fonts for SDL's message box among it) is named above.
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq "${missing[@]}" >/dev/null
 fi
 
 jobs=$(nproc)
