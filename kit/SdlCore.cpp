@@ -78,6 +78,10 @@ bool SdlCore::Initialise(int* width, int* height, bool fullscreen, int, int, int
         return Fail("cannot open the window: no display available");
     }
 
+    // The font is found and opened before the window appears, so that the window does
+    // not stand empty meanwhile (fontconfig may first have to scan the fonts).
+    const bool textsReady = texts.Open();
+
     const Uint32 flags = fullscreen ? SDL_WINDOW_FULLSCREEN : 0;
     window = SDL_CreateWindow("Flock", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, *width,
                               *height, flags);
@@ -112,7 +116,7 @@ bool SdlCore::Initialise(int* width, int* height, bool fullscreen, int, int, int
 
     // The readout's label and digits are made ready now, so that no frame renders them
     // or allocates for them.
-    if (texts.Open())
+    if (textsReady)
         frameRate.Prepare(texts, surface);
     running = true;
     KitLog::Info(std::string("window ") + std::to_string(screenWidth) + " x " +

@@ -187,14 +187,30 @@ e2e_main_window() {
   FLOCK_WINDOW_MS=$(($(e2e_now_ms) - FLOCK_LAUNCH_MS))
 }
 
+# e2e_wait_first_frame [SECONDS]: waits (10 s unless given) until the main window
+# shows its first frame, which brings the kit's texts to its top left corner. A
+# slow start (a font cache built for the first time, a loaded machine) otherwise
+# looks like a window without content.
+e2e_wait_first_frame() {
+  local tries lit
+  for tries in $(seq $((${1:-10} * 10))); do
+    lit=$(import -window "$FLOCK_WINDOW" -crop "${E2E_TEXT_WIDTH}x${E2E_TEXT_HEIGHT}+0+0" \
+      +repage -format '%[fx:maxima]' info: 2>/dev/null)
+    [ -n "$lit" ] && [ "$lit" != 0 ] && return 0
+    sleep 0.1
+  done
+  e2e_fail "expected the window's first frame (its texts) within ${1:-10} s, got none"
+}
+
 # e2e_start BINARY [sprite|no-sprite]: the usual start of a test: the working
-# folder (see e2e_setup), a private Xvfb, the program launched and its main window
-# up (FLOCK_WINDOW).
+# folder (see e2e_setup), a private Xvfb, the program launched, its main window up
+# (FLOCK_WINDOW) and showing its first frame.
 e2e_start() {
   e2e_setup "$@"
   e2e_xvfb
   e2e_launch
   e2e_main_window
+  e2e_wait_first_frame
 }
 
 # e2e_start_at_box BINARY: a run without the sprite, up to its "Texture Load Error"

@@ -15,6 +15,7 @@ e2e_running || e2e_fail "expected the program to wait on the box, got it ended"
 e2e_dismiss_box "$FLOCK_BOX"
 
 e2e_main_window
+e2e_wait_first_frame
 sleep 0.8
 e2e_running || e2e_fail "expected the run to go on after the box, got an end"
 e2e_screenshot after_box

@@ -214,6 +214,7 @@ run_case() {
       peak_kb >"$ROOT/$name.hwm"
       echo "peak resident memory with the box up: $(cat "$ROOT/$name.hwm") KiB"
       e2e_dismiss_box "$box"
+      e2e_wait_first_frame
       sleep 0.5
       e2e_running || e2e_fail "expected the run to go on after the box, got an end"
       e2e_screenshot empty_world

@@ -10,7 +10,8 @@ source "$(dirname "$0")/common.sh"
 when="${2:?usage: robust_display_lost.sh FLOCK_BINARY running|box}"
 case "$when" in
   running) e2e_start "$1" ;;
-  box) e2e_start "$1" no-sprite ;;
+  # The box comes before the first frame.
+  box) e2e_setup "$1" no-sprite; e2e_xvfb; e2e_launch; e2e_main_window ;;
   *) echo "FAIL: unknown case: $when" >&2; exit 1 ;;
 esac
 if [ "$when" = box ]; then

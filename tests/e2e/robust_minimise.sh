@@ -23,6 +23,7 @@ cpu_ticks() {
 
 e2e_launch
 e2e_main_window
+e2e_wait_first_frame
 sleep 1
 e2e_running || e2e_fail "expected the run to go on, got an end"
 before=$(cpu_ticks)

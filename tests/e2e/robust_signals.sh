@@ -18,6 +18,7 @@ case "$where" in
     e2e_twm
     e2e_launch
     e2e_main_window
+    e2e_wait_first_frame
     sleep 0.5
     xdotool windowminimize "$FLOCK_WINDOW" || e2e_fail "expected xdotool to minimise the window"
     for tries in $(seq 40); do

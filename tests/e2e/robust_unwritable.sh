@@ -44,6 +44,7 @@ esac
 e2e_xvfb
 e2e_launch "${launch[@]}"
 e2e_main_window
+e2e_wait_first_frame
 sleep 1
 e2e_running || e2e_fail "expected the run to go on without its log, got an end"
 e2e_screenshot field

@@ -10,6 +10,7 @@ source "$(dirname "$0")/common.sh"
 e2e_start_at_box "$1"
 e2e_dismiss_box "$FLOCK_BOX"
 e2e_main_window
+e2e_wait_first_frame
 
 geometry=$(xwininfo -id "$FLOCK_WINDOW" | awk '/Width:/ { w = $2 } /Height:/ { h = $2 } END { print w "x" h }')
 [ "$geometry" = 800x600 ] || e2e_fail "expected an 800x600 window, got $geometry"
