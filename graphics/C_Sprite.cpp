@@ -282,7 +282,7 @@ bool C_Sprite::LoadTexture(const char* fileName)
     pixels.reset(loaded);
     if (ok && *GeometryProblem() != '\0')
     {
-        KitLog::Info(std::string("refused the image ") + fileName + ": " + GeometryProblem() +
+        KitLog::Error(std::string("refused the image ") + fileName + ": " + GeometryProblem() +
                      " (" + std::to_string(textureWidth) + " x " +
                      std::to_string(textureHeight) + ")");
         ok = false;
