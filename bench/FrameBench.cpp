@@ -6,7 +6,7 @@
 #include "bench/BenchScreen.h"
 #include "bench/PairedSamples.h"
 #include "graphics/C_Graphics.h"
-#include "kit/HeadlessCore.h"
+#include "kit/headless/HeadlessCore.h"
 #include "kit/KitCore.h"
 
 #include <benchmark/benchmark.h>

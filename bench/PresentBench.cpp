@@ -5,7 +5,7 @@
 #include "bench/BenchRegistry.h"
 #include "bench/BenchScreen.h"
 #include "kit/KitCore.h"
-#include "kit/SdlCore.h"
+#include "kit/sdl/SdlCore.h"
 
 #include <SDL.h>
 #include <benchmark/benchmark.h>

@@ -5,7 +5,7 @@
 #include "bench/BenchRegistry.h"
 #include "bench/BenchScreen.h"
 #include "entities/C_FlockingEntity.h"
-#include "kit/HeadlessCore.h"
+#include "kit/headless/HeadlessCore.h"
 #include "kit/KitCore.h"
 
 #include <benchmark/benchmark.h>

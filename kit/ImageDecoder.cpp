@@ -1,48 +1,45 @@
 #include "kit/ImageDecoder.h"
 
-#include <SDL.h>
-#include <SDL_image.h>
+#include "kit/ImageCodec.h"
 
+#include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <sys/stat.h>
+#include <vector>
 
 namespace
 {
-struct SurfaceDeleter
+struct FileCloser
 {
-    void operator()(SDL_Surface* surface) const { SDL_FreeSurface(surface); }
+    void operator()(std::FILE* file) const { std::fclose(file); }
 };
-using SurfacePtr = std::unique_ptr<SDL_Surface, SurfaceDeleter>;
+using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
 
-std::uint32_t ReadBigEndian32(const unsigned char* bytes)
+std::uint32_t ReadBigEndian32(const std::uint8_t* bytes)
 {
     return (std::uint32_t{bytes[0]} << 24) | (std::uint32_t{bytes[1]} << 16) |
            (std::uint32_t{bytes[2]} << 8) | std::uint32_t{bytes[3]};
 }
+}
 
-// A PNG states its size in its header: refuse huge images before the decoder
-// allocates for them. Returns false with reason set when the header asks too much.
-bool CheckPngHeader(SDL_RWops* file, std::string* reason)
+bool ImageDecoder::CheckHeader(const std::uint8_t* data, std::size_t size, std::string* reason)
 {
-    static const unsigned char kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
-    unsigned char header[24];
-    const std::size_t got = SDL_RWread(file, header, 1, sizeof header);
-    SDL_RWseek(file, 0, RW_SEEK_SET);
-    if (got < sizeof header || std::memcmp(header, kSignature, sizeof kSignature) != 0 ||
-        std::memcmp(header + 12, "IHDR", 4) != 0)
+    static const std::uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+    if (size < 24 || std::memcmp(data, kSignature, sizeof kSignature) != 0 ||
+        std::memcmp(data + 12, "IHDR", 4) != 0)
         return true;
     // Both sizes are below 2^32, so their product fits 64 unsigned bits (not signed).
-    const std::uint64_t width = ReadBigEndian32(header + 16);
-    const std::uint64_t height = ReadBigEndian32(header + 20);
-    if (width * height > static_cast<std::uint64_t>(ImageDecoder::kMaxPixels))
+    const std::uint64_t width = ReadBigEndian32(data + 16);
+    const std::uint64_t height = ReadBigEndian32(data + 20);
+    if (width * height > static_cast<std::uint64_t>(kMaxPixels))
     {
         *reason = "image of " + std::to_string(width) + " x " + std::to_string(height) +
                   " pixels is larger than the kit accepts";
         return false;
     }
     return true;
-}
 }
 
 bool ImageDecoder::Load(const char* fileName, std::uint8_t** pixels, int* width, int* height,
@@ -59,44 +56,47 @@ bool ImageDecoder::Load(const char* fileName, std::uint8_t** pixels, int* width,
         *reason = "not a regular file";
         return false;
     }
-    SDL_RWops* file = SDL_RWFromFile(fileName, "rb");
+    if (info.st_size > kMaxFileBytes)
+    {
+        *reason = "file of " + std::to_string(info.st_size) + " bytes is larger than the kit accepts";
+        return false;
+    }
+    FilePtr file(std::fopen(fileName, "rb"));
     if (!file)
     {
-        *reason = std::string("cannot open: ") + SDL_GetError();
+        *reason = std::string("cannot open: ") + std::strerror(errno);
         return false;
     }
-    if (!CheckPngHeader(file, reason))
+    // A file that shrank since stat is decoded as far as it goes, and refused by the
+    // decoder if that is not a whole image.
+    std::vector<std::uint8_t> data(static_cast<std::size_t>(info.st_size));
+    const std::size_t got = std::fread(data.data(), 1, data.size(), file.get());
+    if (std::ferror(file.get()))
     {
-        SDL_RWclose(file);
+        *reason = "cannot read the file";
         return false;
     }
-    SurfacePtr loaded(IMG_Load_RW(file, 1));
-    if (!loaded)
+    if (got == 0)
     {
-        *reason = std::string("cannot decode: ") + IMG_GetError();
+        *reason = "cannot decode: the file is empty";
         return false;
     }
-    if (std::int64_t{loaded->w} * loaded->h > kMaxPixels || loaded->w <= 0 || loaded->h <= 0)
+    if (!CheckHeader(data.data(), got, reason))
+        return false;
+    std::uint8_t* decoded = nullptr;
+    int decodedWidth = 0;
+    int decodedHeight = 0;
+    if (!ImageCodec::Decode(data.data(), got, &decoded, &decodedWidth, &decodedHeight, reason))
+        return false;
+    if (decodedWidth <= 0 || decodedHeight <= 0 ||
+        std::int64_t{decodedWidth} * decodedHeight > kMaxPixels)
     {
+        delete[] decoded;
         *reason = "image size out of range";
         return false;
     }
-    // BGRA32 is the byte order B, G, R, A whatever the machine's endianness.
-    SurfacePtr converted(SDL_ConvertSurfaceFormat(loaded.get(), SDL_PIXELFORMAT_BGRA32, 0));
-    if (!converted)
-    {
-        *reason = std::string("cannot convert: ") + SDL_GetError();
-        return false;
-    }
-    const std::size_t rowBytes = static_cast<std::size_t>(converted->w) * 4;
-    const std::size_t rows = static_cast<std::size_t>(converted->h);
-    auto* out = new std::uint8_t[rowBytes * rows];
-    const auto* source = static_cast<const std::uint8_t*>(converted->pixels);
-    for (std::size_t row = 0; row < rows; ++row)
-        std::memcpy(out + row * rowBytes,
-                    source + row * static_cast<std::size_t>(converted->pitch), rowBytes);
-    *pixels = out;
-    *width = converted->w;
-    *height = converted->h;
+    *pixels = decoded;
+    *width = decodedWidth;
+    *height = decodedHeight;
     return true;
 }

@@ -1,14 +1,14 @@
 #include "kit/RunFigures.h"
 
-#include <SDL.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
 
+#if defined(__linux__)
 #include <time.h>
 #include <unistd.h>
+#endif
 
 namespace
 {
@@ -16,6 +16,7 @@ namespace
 // clock ticks since boot (so to a tick, 10 ms); negative when that cannot be read.
 double MillisecondsSinceProcessStart()
 {
+#if defined(__linux__)
     std::FILE* stat = std::fopen("/proc/self/stat", "r");
     if (!stat)
         return -1.0;
@@ -36,12 +37,16 @@ double MillisecondsSinceProcessStart()
                            1000.0 / static_cast<double>(ticksPerSecond);
     return static_cast<double>(now.tv_sec) * 1000.0 + static_cast<double>(now.tv_nsec) / 1e6 -
            startMs;
+#else
+    return -1.0;
+#endif
 }
 }
 
-void RunFigures::Start()
+void RunFigures::Start(std::uint64_t ticksPerSecondValue)
 {
     *this = RunFigures{};
+    ticksPerSecond = ticksPerSecondValue > 0 ? ticksPerSecondValue : 1;
 }
 
 void RunFigures::EnterUpdate(std::uint64_t now)
@@ -72,13 +77,13 @@ void RunFigures::FirstFrameShown()
 }
 
 std::string RunFigures::Summary(std::uint64_t framesShown, std::uint64_t runMs,
-                                std::uint64_t firstFrameMs) const
+                                std::uint64_t firstFrameMs, const char* kitName) const
 {
     const double cpuMs = static_cast<double>(std::clock()) * 1000.0 / CLOCKS_PER_SEC;
     const double seconds = static_cast<double>(runMs) / 1000.0;
     const double meanFps = seconds > 0.0 ? static_cast<double>(framesShown) / seconds : 0.0;
     const double frames = static_cast<double>(framesShown > 0 ? framesShown : 1);
-    const double tickMs = 1000.0 / static_cast<double>(SDL_GetPerformanceFrequency());
+    const double tickMs = 1000.0 / static_cast<double>(ticksPerSecond);
     const auto mean = [tickMs](std::uint64_t ticks, std::uint64_t count) {
         return count > 0 ? static_cast<double>(ticks) * tickMs / static_cast<double>(count) : 0.0;
     };
@@ -89,10 +94,10 @@ std::string RunFigures::Summary(std::uint64_t framesShown, std::uint64_t runMs,
     char summary[512];
     std::snprintf(summary, sizeof summary,
                   "run ended: %llu frames shown in %.3f s, %.1f frames per second, first frame "
-                  "%llu ms after SDL started%s, %.3f ms of CPU per frame, mean Update %.3f ms, "
+                  "%llu ms after %s started%s, %.3f ms of CPU per frame, mean Update %.3f ms, "
                   "mean frame work of the program %.3f ms",
                   static_cast<unsigned long long>(framesShown), seconds, meanFps,
-                  static_cast<unsigned long long>(firstFrameMs), sinceStart, cpuMs / frames,
+                  static_cast<unsigned long long>(firstFrameMs), kitName, sinceStart, cpuMs / frames,
                   mean(updateTicks, updates), mean(programTicks, programFrames));
     return summary;
 }

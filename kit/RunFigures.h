@@ -8,8 +8,9 @@
 class RunFigures
 {
 public:
-    // Starts the figures afresh when the window opens.
-    void Start();
+    // Starts the figures afresh when the window opens; ticks are of a counter with
+    // this many per second.
+    void Start(std::uint64_t ticksPerSecond);
     // Update was entered at counter value now (performance-counter ticks).
     void EnterUpdate(std::uint64_t now);
     // Update's own work ended at now, having waited `waited` ticks while minimised;
@@ -21,9 +22,9 @@ public:
     void FirstFrameShown();
 
     // Returns the summary line, given the frames shown, the run time and the time from
-    // SDL's start to the first frame.
+    // the start of the platform layer named kitName (such as "SDL") to the first frame.
     std::string Summary(std::uint64_t framesShown, std::uint64_t runMs,
-                        std::uint64_t firstFrameMs) const;
+                        std::uint64_t firstFrameMs, const char* kitName) const;
 
 private:
     // From the process's start to the first frame on the screen; negative if unknown.
@@ -34,6 +35,7 @@ private:
     // Time between an Update's return and the next call: the program's own frame work.
     std::uint64_t programTicks = 0;
     std::uint64_t programFrames = 0;
+    std::uint64_t ticksPerSecond = 1;
     std::uint64_t enteredAt = 0;
     std::uint64_t lastReturn = 0;
     bool returned = false;

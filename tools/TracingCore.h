@@ -5,7 +5,7 @@
 // lastUpdateTime, which the loop sets on every step and at no other time.
 
 #include "entities/C_Vector2.h"
-#include "kit/HeadlessCore.h"
+#include "kit/headless/HeadlessCore.h"
 
 #include <cstdint>
 #include <functional>

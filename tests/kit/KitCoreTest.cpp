@@ -1,6 +1,6 @@
 // The global accessor to the kit's core.
 
-#include "kit/HeadlessCore.h"
+#include "kit/headless/HeadlessCore.h"
 #include "kit/KitCore.h"
 #include "kit/KitLog.h"
 

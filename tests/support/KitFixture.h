@@ -2,7 +2,7 @@
 // A test on the headless core: both single instances are reset before and
 // after each test, and the core is installed as the kit's.
 
-#include "kit/HeadlessCore.h"
+#include "kit/headless/HeadlessCore.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "kit/KeyMap.h"
+#include "kit/sdl/KeyMap.h"
 
 #include <cstring>
 

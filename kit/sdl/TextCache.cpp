@@ -1,6 +1,6 @@
-#include "kit/TextCache.h"
+#include "kit/sdl/TextCache.h"
 
-#include "kit/FontLocator.h"
+#include "kit/sdl/FontLocator.h"
 #include "kit/KitLog.h"
 
 #include <cstring>

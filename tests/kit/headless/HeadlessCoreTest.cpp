@@ -1,7 +1,7 @@
 // The headless core that the other tests stand on: its scripted clock and
 // keyboard, its frame buffer and its records.
 
-#include "kit/HeadlessCore.h"
+#include "kit/headless/HeadlessCore.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // SDL scancodes to Windows virtual-key codes, one key and the whole state.
 
-#include "kit/KeyMap.h"
+#include "kit/sdl/KeyMap.h"
 
 #include <gtest/gtest.h>
 

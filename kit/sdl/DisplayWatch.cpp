@@ -1,4 +1,4 @@
-#include "kit/DisplayWatch.h"
+#include "kit/sdl/DisplayWatch.h"
 
 #include "kit/KitLog.h"
 

@@ -2,11 +2,11 @@
 // The kit's core on SDL2: a window whose surface shows the frame buffer, texts
 // from SDL_ttf over it, images from SDL_image, SDL's message box.
 
-#include "kit/FrameRateReadout.h"
-#include "kit/KeyMap.h"
+#include "kit/sdl/FrameRateReadout.h"
+#include "kit/sdl/KeyMap.h"
 #include "kit/KitCore.h"
 #include "kit/RunFigures.h"
-#include "kit/TextCache.h"
+#include "kit/sdl/TextCache.h"
 
 #include <SDL.h>
 

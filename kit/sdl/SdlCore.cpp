@@ -1,9 +1,9 @@
-#include "kit/SdlCore.h"
+#include "kit/sdl/SdlCore.h"
 
-#include "kit/DisplayWatch.h"
+#include "kit/sdl/DisplayWatch.h"
 #include "kit/ImageDecoder.h"
 #include "kit/KitLog.h"
-#include "kit/StderrCapture.h"
+#include "kit/sdl/StderrCapture.h"
 
 #include <SDL_image.h>
 
@@ -105,7 +105,7 @@ bool SdlCore::Initialise(int* width, int* height, bool fullscreen, int, int, int
         return Fail("cannot wrap the frame buffer");
     SDL_SetSurfaceBlendMode(frameSurface, SDL_BLENDMODE_NONE);
 
-    figures.Start();
+    figures.Start(SDL_GetPerformanceFrequency());
     pacing = SDL_GetHintBoolean(kPacingHint, SDL_TRUE) == SDL_TRUE;
     SDL_DisplayMode mode;
     int refreshRate = kDefaultRefreshRate;
@@ -366,6 +366,6 @@ void SdlCore::Shutdown()
     if (sdlStarted)
         SDL_Quit();
     const std::uint64_t firstFrameMs = framesShown ? firstFrameTicks - startTicks : 0;
-    const std::string summary = figures.Summary(framesShown, runMs, firstFrameMs);
+    const std::string summary = figures.Summary(framesShown, runMs, firstFrameMs, "SDL");
     KitLog::Close(summary);
 }

@@ -1,4 +1,4 @@
-#include "kit/FontLocator.h"
+#include "kit/sdl/FontLocator.h"
 
 #include <fontconfig/fontconfig.h>
 

@@ -1,4 +1,4 @@
-#include "kit/HeadlessCore.h"
+#include "kit/headless/HeadlessCore.h"
 
 #include "kit/ImageDecoder.h"
 #include "kit/KitLog.h"

@@ -2,7 +2,7 @@
 
 #include "kit/KitCore.h"
 #include "kit/KitLog.h"
-#include "kit/SdlCore.h"
+#include "kit/sdl/SdlCore.h"
 
 int main(int, char**)
 {

@@ -1,4 +1,4 @@
-#include "kit/StderrCapture.h"
+#include "kit/sdl/StderrCapture.h"
 
 #include <unistd.h>
 

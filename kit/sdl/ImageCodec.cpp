@@ -1,0 +1,63 @@
+// The SDL platform's decoder: SDL_image (libpng for PNG files).
+
+#include "kit/ImageCodec.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <cstring>
+#include <memory>
+
+namespace
+{
+struct SurfaceDeleter
+{
+    void operator()(SDL_Surface* surface) const { SDL_FreeSurface(surface); }
+};
+using SurfacePtr = std::unique_ptr<SDL_Surface, SurfaceDeleter>;
+}
+
+bool ImageCodec::Decode(const std::uint8_t* data, std::size_t size, std::uint8_t** pixels,
+                        int* width, int* height, std::string* reason)
+{
+    if (size > static_cast<std::size_t>(INT32_MAX))
+    {
+        *reason = "file too large to decode";
+        return false;
+    }
+    SDL_RWops* memory = SDL_RWFromConstMem(data, static_cast<int>(size));
+    if (!memory)
+    {
+        *reason = std::string("cannot read: ") + SDL_GetError();
+        return false;
+    }
+    SurfacePtr loaded(IMG_Load_RW(memory, 1));
+    if (!loaded)
+    {
+        *reason = std::string("cannot decode: ") + IMG_GetError();
+        return false;
+    }
+    if (loaded->w <= 0 || loaded->h <= 0)
+    {
+        *reason = "image size out of range";
+        return false;
+    }
+    // BGRA32 is the byte order B, G, R, A whatever the machine's endianness.
+    SurfacePtr converted(SDL_ConvertSurfaceFormat(loaded.get(), SDL_PIXELFORMAT_BGRA32, 0));
+    if (!converted)
+    {
+        *reason = std::string("cannot convert: ") + SDL_GetError();
+        return false;
+    }
+    const std::size_t rowBytes = static_cast<std::size_t>(converted->w) * 4;
+    const std::size_t rows = static_cast<std::size_t>(converted->h);
+    auto* out = new std::uint8_t[rowBytes * rows];
+    const auto* source = static_cast<const std::uint8_t*>(converted->pixels);
+    for (std::size_t row = 0; row < rows; ++row)
+        std::memcpy(out + row * rowBytes,
+                    source + row * static_cast<std::size_t>(converted->pitch), rowBytes);
+    *pixels = out;
+    *width = converted->w;
+    *height = converted->h;
+    return true;
+}
