@@ -1,9 +1,10 @@
 #include "tools/TraceWriter.h"
 
-#include <bit>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 
 namespace
 {
@@ -36,9 +37,10 @@ std::string TraceWriter::Decimal(float value)
 
 std::string TraceWriter::Bits(float value)
 {
+    std::uint32_t bits = 0;
+    std::memcpy(&bits, &value, sizeof bits);
     char text[16];
-    std::snprintf(text, sizeof text, "0x%08x",
-                  static_cast<unsigned>(std::bit_cast<std::uint32_t>(value)));
+    std::snprintf(text, sizeof text, "0x%08x", static_cast<unsigned>(bits));
     return text;
 }
 
