@@ -6,7 +6,7 @@ cd "$(dirname "$0")/.."
 
 packages=(cmake g++ make pkg-config python3 libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev
           libfontconfig-dev fonts-liberation2 libgtest-dev libgmock-dev libbenchmark-dev
-          libx11-dev zlib1g-dev xvfb xauth xfonts-base xdotool x11-utils imagemagick twm
+          libx11-dev libstb-dev zlib1g-dev xvfb xauth xfonts-base xdotool x11-utils imagemagick twm
           valgrind)
 missing=()
 for package in "${packages[@]}"; do

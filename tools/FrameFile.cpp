@@ -1,9 +1,21 @@
 #include "tools/FrameFile.h"
 
-#include <SDL.h>
-#include <SDL_image.h>
-
 #include <cstdio>
+
+#define STB_IMAGE_WRITE_STATIC
+#define STB_IMAGE_WRITE_IMPLEMENTATION
+#if defined(__GNUC__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wconversion"
+#pragma GCC diagnostic ignored "-Wsign-conversion"
+#pragma GCC diagnostic ignored "-Wshadow"
+#pragma GCC diagnostic ignored "-Wunused-function"
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+#endif
+#include <stb/stb_image_write.h>
+#if defined(__GNUC__)
+#pragma GCC diagnostic pop
+#endif
 
 bool FrameFile::WritePng(const std::string& path, const std::vector<std::uint8_t>& pixels,
                          int width, int height)
@@ -20,13 +32,7 @@ bool FrameFile::WritePng(const std::string& path, const std::vector<std::uint8_t
         rgb.push_back(pixels[i * 4 + 1]);
         rgb.push_back(pixels[i * 4]);
     }
-    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(
-        rgb.data(), width, height, 24, width * 3, SDL_PIXELFORMAT_RGB24);
-    if (!surface)
-        return false;
-    const bool written = IMG_SavePNG(surface, path.c_str()) == 0;
-    SDL_FreeSurface(surface);
-    return written;
+    return stbi_write_png(path.c_str(), width, height, 3, rgb.data(), width * 3) != 0;
 }
 
 bool FrameFile::WriteRaw(const std::string& path, const std::vector<std::uint8_t>& pixels)
