@@ -10,10 +10,14 @@ if(NOT KIT_STB_DIR)
   message(FATAL_ERROR "stb's headers are missing: set KIT_STB_DIR to the folder holding "
                       "stb/stb_image.h")
 endif()
-set(KIT_STB_INCLUDE ${CMAKE_BINARY_DIR}/stb-include)
-file(MAKE_DIRECTORY ${KIT_STB_INCLUDE})
-if(NOT EXISTS ${KIT_STB_INCLUDE}/stb)
-  file(CREATE_LINK ${KIT_STB_DIR}/stb ${KIT_STB_INCLUDE}/stb SYMBOLIC COPY_ON_ERROR)
+if(CMAKE_CROSSCOMPILING)
+  set(KIT_STB_INCLUDE ${CMAKE_BINARY_DIR}/stb-include)
+  file(MAKE_DIRECTORY ${KIT_STB_INCLUDE})
+  if(NOT EXISTS ${KIT_STB_INCLUDE}/stb)
+    file(CREATE_LINK ${KIT_STB_DIR}/stb ${KIT_STB_INCLUDE}/stb SYMBOLIC)
+  endif()
+else()
+  set(KIT_STB_INCLUDE ${KIT_STB_DIR})
 endif()
 
 # The platform's image decoder, used by the headless core on this platform too.
