@@ -9,6 +9,10 @@
 #include <sys/stat.h>
 #include <vector>
 
+#if defined(_MSC_VER) && !defined(S_ISREG)
+#define S_ISREG(mode) (((mode) & _S_IFMT) == _S_IFREG)
+#endif
+
 namespace
 {
 struct FileCloser

@@ -8,10 +8,20 @@
 #if defined(__linux__)
 #include <time.h>
 #include <unistd.h>
+#elif defined(_WIN32)
+#include <windows.h>
 #endif
 
 namespace
 {
+#if defined(_WIN32)
+// A FILETIME's count of 100-nanosecond ticks.
+std::uint64_t FileTimeTicks(const FILETIME& time)
+{
+    return (std::uint64_t{time.dwHighDateTime} << 32) | time.dwLowDateTime;
+}
+#endif
+
 // Milliseconds since the process started, from the kernel's record of its start in
 // clock ticks since boot (so to a tick, 10 ms); negative when that cannot be read.
 double MillisecondsSinceProcessStart()
@@ -37,8 +47,37 @@ double MillisecondsSinceProcessStart()
                            1000.0 / static_cast<double>(ticksPerSecond);
     return static_cast<double>(now.tv_sec) * 1000.0 + static_cast<double>(now.tv_nsec) / 1e6 -
            startMs;
+#elif defined(_WIN32)
+    FILETIME created{};
+    FILETIME exited{};
+    FILETIME kernel{};
+    FILETIME user{};
+    if (!GetProcessTimes(GetCurrentProcess(), &created, &exited, &kernel, &user))
+        return -1.0;
+    FILETIME now{};
+    GetSystemTimePreciseAsFileTime(&now);
+    return static_cast<double>(static_cast<std::int64_t>(FileTimeTicks(now) -
+                                                         FileTimeTicks(created))) /
+           10000.0;
 #else
     return -1.0;
+#endif
+}
+
+// The process's CPU time so far in milliseconds, user and system together.
+double ProcessCpuMilliseconds()
+{
+#if defined(_WIN32)
+    // The C library's clock() is wall time on Windows.
+    FILETIME created{};
+    FILETIME exited{};
+    FILETIME kernel{};
+    FILETIME user{};
+    if (!GetProcessTimes(GetCurrentProcess(), &created, &exited, &kernel, &user))
+        return 0.0;
+    return static_cast<double>(FileTimeTicks(kernel) + FileTimeTicks(user)) / 10000.0;
+#else
+    return static_cast<double>(std::clock()) * 1000.0 / CLOCKS_PER_SEC;
 #endif
 }
 }
@@ -79,7 +118,7 @@ void RunFigures::FirstFrameShown()
 std::string RunFigures::Summary(std::uint64_t framesShown, std::uint64_t runMs,
                                 std::uint64_t firstFrameMs, const char* kitName) const
 {
-    const double cpuMs = static_cast<double>(std::clock()) * 1000.0 / CLOCKS_PER_SEC;
+    const double cpuMs = ProcessCpuMilliseconds();
     const double seconds = static_cast<double>(runMs) / 1000.0;
     const double meanFps = seconds > 0.0 ? static_cast<double>(framesShown) / seconds : 0.0;
     const double frames = static_cast<double>(framesShown > 0 ? framesShown : 1);

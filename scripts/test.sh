@@ -1,9 +1,13 @@
 #!/usr/bin/env bash
 # Builds the project twice (release, and with AddressSanitizer and
-# UndefinedBehaviorSanitizer) and runs every test, unit and end-to-end.
+# UndefinedBehaviorSanitizer) and cross-built for Windows, and runs every test, unit
+# and end-to-end (the Windows program's under Wine).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh --sanitize
+# The Windows build, tested under Wine from the release build's tests.
+scripts/build-windows.sh
+cmake -S . -B build -DFLOCK_WINDOWS_BUILD="$PWD/build-windows" >/dev/null
 jobs=$(nproc)
 status=0
 echo "== Release build"

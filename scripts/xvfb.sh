@@ -2,8 +2,8 @@
 # Source it, then call xvfb_start; the server stops when the shell exits (or at
 # xvfb_stop, for a caller that installs its own EXIT trap).
 
-# Starts Xvfb with an 800 x 600 screen of depth $1 (24 unless given) on a display
-# number the server picks itself, so that servers started side by side never
+# Starts Xvfb with an 800 x 600 screen (or XVFB_SCREEN_SIZE, such as 1024x768) of
+# depth $1 (24 unless given) on a display number the server picks itself, so that servers started side by side never
 # race for the same number; exports DISPLAY and sets XVFB_PID.
 xvfb_start() {
   local depth="${1:-24}"
@@ -14,7 +14,7 @@ xvfb_start() {
   # hangs up on a client that connects meanwhile; a probe such as xwininfo that
   # comes and goes while the program starts would make the program's connection
   # fail now and then.
-  Xvfb -displayfd 3 -noreset -screen 0 "800x600x${depth}" -nolisten tcp 3>"$numberFile" \
+  Xvfb -displayfd 3 -noreset -screen 0 "${XVFB_SCREEN_SIZE:-800x600}x${depth}" -nolisten tcp 3>"$numberFile" \
     >/dev/null 2>&1 &
   XVFB_PID=$!
   trap xvfb_stop EXIT

@@ -23,6 +23,11 @@
 #include <string_view>
 #include <vector>
 
+#if defined(_WIN32)
+#include <fcntl.h>
+#include <io.h>
+#endif
+
 namespace
 {
 const char* const kUsage =
@@ -147,6 +152,10 @@ bool Readable(const std::string& path)
 
 int main(int argc, char** argv)
 {
+#if defined(_WIN32)
+    // The lines are the same bytes on every platform: no carriage returns added.
+    _setmode(_fileno(stdout), _O_BINARY);
+#endif
     Options options;
     std::string problem;
     if (!ParseArguments(argc, argv, options, problem))

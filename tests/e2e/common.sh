@@ -222,10 +222,15 @@ e2e_start_at_box() {
   FLOCK_BOX=$(e2e_window "Texture Load Error") || exit 1
 }
 
+# Seconds to wait after focusing a window before typing, for programs that take the
+# focus in a step of their own after the X server's (none unless set).
+E2E_FOCUS_SETTLE=${E2E_FOCUS_SETTLE:-}
+
 # e2e_key KEY...: gives the main window the input focus, then types the keys.
 e2e_key() {
   xdotool windowfocus --sync "$FLOCK_WINDOW" ||
     e2e_fail "expected xdotool to focus window $FLOCK_WINDOW, got a failure"
+  [ -z "$E2E_FOCUS_SETTLE" ] || sleep "$E2E_FOCUS_SETTLE"
   xdotool key "$@"
 }
 
@@ -234,6 +239,7 @@ e2e_key() {
 e2e_dismiss_box() {
   local tries
   xdotool windowfocus "$1"
+  [ -z "$E2E_FOCUS_SETTLE" ] || sleep "$E2E_FOCUS_SETTLE"
   xdotool key Return
   for tries in $(seq 40); do
     xwininfo -id "$1" >/dev/null 2>&1 || return 0

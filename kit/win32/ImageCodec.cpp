@@ -1,0 +1,153 @@
+// The Windows platform's decoder: the Windows Imaging Component, for the PNG kinds whose
+// bytes it gives as they are stored; stb_image for those where it may not (see
+// PngTraits).
+
+#include "kit/ImageCodec.h"
+
+#include "kit/ImageDecoder.h"
+#include "kit/StbDecoder.h"
+#include "kit/win32/PngTraits.h"
+
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+#include <wincodec.h>
+
+#include <cstdio>
+#include <memory>
+
+namespace
+{
+template <typename Interface>
+struct Releaser
+{
+    void operator()(Interface* object) const
+    {
+        if (object)
+            object->Release();
+    }
+};
+template <typename Interface>
+using ComPtr = std::unique_ptr<Interface, Releaser<Interface>>;
+
+std::string Failure(const char* what, HRESULT result)
+{
+    char code[16];
+    std::snprintf(code, sizeof code, "0x%08lx", static_cast<unsigned long>(result));
+    return std::string(what) + " (" + code + ")";
+}
+
+// COM for the calling thread, for as long as one decode takes.
+class ComScope
+{
+public:
+    ComScope() : result(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED)) {}
+    ComScope(const ComScope&) = delete;
+    ComScope& operator=(const ComScope&) = delete;
+    ~ComScope()
+    {
+        if (SUCCEEDED(result))
+            CoUninitialize();
+    }
+    // Started here, or already started on this thread in another mode: both serve.
+    bool Ready() const { return SUCCEEDED(result) || result == RPC_E_CHANGED_MODE; }
+    HRESULT Result() const { return result; }
+
+private:
+    HRESULT result;
+};
+
+bool DecodeWithWic(const std::uint8_t* data, std::size_t size, std::uint8_t** pixels, int* width,
+                   int* height, std::string* reason)
+{
+    ComScope com;
+    if (!com.Ready())
+    {
+        *reason = Failure("cannot start COM", com.Result());
+        return false;
+    }
+    IWICImagingFactory* factoryRaw = nullptr;
+    HRESULT result = CoCreateInstance(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER,
+                                      IID_PPV_ARGS(&factoryRaw));
+    ComPtr<IWICImagingFactory> factory(factoryRaw);
+    if (FAILED(result))
+    {
+        *reason = Failure("cannot start the Windows Imaging Component", result);
+        return false;
+    }
+    IWICStream* streamRaw = nullptr;
+    result = factory->CreateStream(&streamRaw);
+    ComPtr<IWICStream> stream(streamRaw);
+    if (SUCCEEDED(result))
+        result = stream->InitializeFromMemory(const_cast<BYTE*>(data), static_cast<DWORD>(size));
+    if (FAILED(result))
+    {
+        *reason = Failure("cannot read", result);
+        return false;
+    }
+    IWICBitmapDecoder* decoderRaw = nullptr;
+    result = factory->CreateDecoderFromStream(stream.get(), nullptr, WICDecodeMetadataCacheOnDemand,
+                                              &decoderRaw);
+    ComPtr<IWICBitmapDecoder> decoder(decoderRaw);
+    IWICBitmapFrameDecode* frameRaw = nullptr;
+    if (SUCCEEDED(result))
+        result = decoder->GetFrame(0, &frameRaw);
+    ComPtr<IWICBitmapFrameDecode> frame(frameRaw);
+    if (FAILED(result))
+    {
+        *reason = Failure("cannot decode", result);
+        return false;
+    }
+    UINT frameWidth = 0;
+    UINT frameHeight = 0;
+    result = frame->GetSize(&frameWidth, &frameHeight);
+    if (FAILED(result) || frameWidth == 0 || frameHeight == 0 ||
+        std::int64_t{frameWidth} * frameHeight > ImageDecoder::kMaxPixels)
+    {
+        *reason = "image size out of range";
+        return false;
+    }
+    // 32bppBGRA is the kit's layout with straight alpha (the P variant would premultiply).
+    IWICBitmapSource* convertedRaw = nullptr;
+    result = WICConvertBitmapSource(GUID_WICPixelFormat32bppBGRA, frame.get(), &convertedRaw);
+    ComPtr<IWICBitmapSource> converted(convertedRaw);
+    if (FAILED(result))
+    {
+        *reason = Failure("cannot convert", result);
+        return false;
+    }
+    const UINT stride = frameWidth * 4;
+    const std::size_t bytes = std::size_t{stride} * frameHeight;
+    std::unique_ptr<std::uint8_t[]> out(new std::uint8_t[bytes]);
+    result = converted->CopyPixels(nullptr, stride, static_cast<UINT>(bytes), out.get());
+    if (FAILED(result))
+    {
+        *reason = Failure("cannot decode", result);
+        return false;
+    }
+    *pixels = out.release();
+    *width = static_cast<int>(frameWidth);
+    *height = static_cast<int>(frameHeight);
+    return true;
+}
+}
+
+bool ImageCodec::Decode(const std::uint8_t* data, std::size_t size, std::uint8_t** pixels,
+                        int* width, int* height, std::string* reason)
+{
+    if (size > 0x7fffffffu)
+    {
+        *reason = "file too large to decode";
+        return false;
+    }
+    // A broken critical chunk is refused whichever decoder would read the rest.
+    if (!StbDecoder::CheckChunks(data, size, reason))
+        return false;
+    if (!PngTraits::DecodedExactlyByWic(data, size))
+        return StbDecoder::Decode(data, size, pixels, width, height, reason);
+    return DecodeWithWic(data, size, pixels, width, height, reason);
+}

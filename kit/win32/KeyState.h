@@ -1,0 +1,22 @@
+#pragma once
+// The keyboard as the kit reports it, from Windows' own key state: a key reads as
+// down while its state byte has the high bit, and once more after a press that came
+// and went between two reads. Free of the Windows API, so that it is tested anywhere.
+
+#include <cstdint>
+
+class KeyState
+{
+public:
+    // A key-down message for virtualKey arrived (repeats included).
+    void Pressed(unsigned virtualKey);
+    // The window lost the input focus: nothing pressed so far counts any more.
+    void Forget();
+    // keys[vk] becomes 1 for every key down in windowsState (256 bytes as the thread's
+    // keyboard state gives them: high bit down, low bit toggled) or pressed since the
+    // last call, and 0 otherwise. Mouse buttons, which share the code space, read 0.
+    void Fill(const std::uint8_t windowsState[256], std::uint8_t keys[256]);
+
+private:
+    std::uint8_t pressedSinceRead[256] = {};
+};

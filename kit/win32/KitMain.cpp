@@ -1,0 +1,38 @@
+// The process entry of the kit on Windows: a windowed program, which says its failures
+// on the console it was started from, if any, as well as in the log.
+
+#include "kit/KitCore.h"
+#include "kit/KitLog.h"
+#include "kit/win32/Win32Core.h"
+
+#include <cstdio>
+
+namespace
+{
+// A windowed program has no standard error of its own unless the one who started it
+// handed one over (a redirection); otherwise it borrows the console of its parent.
+void ReachConsole()
+{
+    const HANDLE handed = GetStdHandle(STD_ERROR_HANDLE);
+    if (handed != nullptr && handed != INVALID_HANDLE_VALUE)
+        return;
+    if (AttachConsole(ATTACH_PARENT_PROCESS))
+    {
+        std::FILE* reopened = std::freopen("CONOUT$", "w", stderr);
+        (void)reopened;
+    }
+}
+}
+
+int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int)
+{
+    ReachConsole();
+    KitLog::Open("kit_log.html");
+    int status = 0;
+    {
+        Win32Core core;
+        status = RunKit(core);
+        core.Shutdown();
+    }
+    return status;
+}

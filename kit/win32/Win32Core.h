@@ -1,0 +1,115 @@
+#pragma once
+// The kit's core on the Windows API alone: a window whose client area shows the frame
+// buffer through GDI, texts drawn by GDI over it, images from the Windows Imaging
+// Component, the keyboard by virtual-key code and Windows' message box.
+
+#include "kit/FrameRateCounter.h"
+#include "kit/KitCore.h"
+#include "kit/RunFigures.h"
+#include "kit/win32/KeyState.h"
+
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class Win32Core : public KitCore
+{
+public:
+    Win32Core();
+    ~Win32Core() override;
+
+    bool Initialise(int* width, int* height, bool fullscreen, int renderer, int sound,
+                    int input) override;
+    std::uint8_t* GetScreenPointer() override;
+    bool SetFPSDisplay(bool show, int x, int y) override;
+    bool Update() override;
+    std::uint32_t GetTime() override;
+    bool GetKeyboardData(KeyboardData* keyboard) override;
+    bool Close() override;
+    bool RenderText(int x, int y, const KitColour& colour, const char* text) override;
+    bool LoadTexture(const char* fileName, std::uint8_t** pixels, int* width,
+                     int* height) override;
+    void UserMessage(const char* text, const char* title, int buttons, int* answer) override;
+
+    // Tears the window down and writes the log's summary; the destructor calls it when
+    // nobody did.
+    void Shutdown();
+
+private:
+    struct QueuedText
+    {
+        int x;
+        int y;
+        COLORREF colour;
+        // Keeps its capacity from frame to frame, so that queuing a text allocates only
+        // when a longer one than ever before comes.
+        std::string text;
+    };
+
+    static LRESULT CALLBACK WindowProcedure(HWND window, UINT message, WPARAM wParam,
+                                            LPARAM lParam);
+    LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);
+    bool CreateComposition();
+    bool Present();
+    void DrawTexts();
+    void PumpMessages();
+    void WaitWhileMinimised();
+    void PaceFrame();
+    void Pause();
+    void Resume();
+    std::uint64_t Now() const;
+    std::uint64_t NowMs() const;
+    bool Fail(const std::string& what);
+
+    HINSTANCE instance = nullptr;
+    HWND window = nullptr;
+    ATOM windowClass = 0;
+    // The frame and its texts are composed in a memory DC and shown with one BitBlt, so
+    // that no frame reaches the screen without its texts.
+    HDC composeDc = nullptr;
+    HBITMAP composeBitmap = nullptr;
+    HGDIOBJ composeOldBitmap = nullptr;
+    std::uint8_t* composeBits = nullptr;
+    HFONT font = nullptr;
+    HGDIOBJ composeOldFont = nullptr;
+    std::vector<std::uint8_t> frameBuffer;
+    int screenWidth = 0;
+    int screenHeight = 0;
+    bool running = false;
+    bool minimised = false;
+    bool focused = false;
+    bool timerResolutionSet = false;
+
+    KeyState keyState;
+    std::vector<QueuedText> queuedTexts;
+    std::size_t queuedCount = 0;
+    FrameRateCounter frameRate;
+    char frameRateText[32] = {};
+    RunFigures figures;
+
+    // Performance-counter ticks per second and the clock: milliseconds since start
+    // less the time spent paused.
+    std::uint64_t ticksPerSecond = 1;
+    std::uint64_t startMs = 0;
+    std::uint64_t pausedTotal = 0;
+    std::uint64_t pauseStart = 0;
+    int pauseDepth = 0;
+    bool clockStarted = false;
+
+    // Frame pacing in performance-counter ticks; off only when measuring the kit.
+    bool pacing = true;
+    std::uint64_t frameInterval = 0;
+    std::uint64_t nextFrameDeadline = 0;
+
+    std::uint64_t framesShown = 0;
+    std::uint64_t firstFrameMs = 0;
+    bool shutDown = false;
+};

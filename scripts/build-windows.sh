@@ -1,0 +1,26 @@
+#!/usr/bin/env bash
+# Cross-builds the Windows program with Debian's mingw-w64 into build-windows/:
+# flock.exe with enemyBullet.png beside it, tools/flock_trace.exe and
+# tools/image_bytes.exe. Installs what that and the tests under Wine need (only what
+# is missing).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+packages=(cmake make g++-mingw-w64-x86-64-posix libstb-dev wine wine64 xvfb xauth twm xdotool
+          x11-utils imagemagick fonts-liberation python3)
+missing=()
+for package in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" ||
+    missing+=("$package")
+done
+if [ ${#missing[@]} -gt 0 ]; then
+  echo "Installing: ${missing[*]}"
+  sudo=""
+  [ "$(id -u)" -eq 0 ] || sudo="sudo"
+  $sudo apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq "${missing[@]}" >/dev/null
+fi
+
+cmake -S . -B build-windows -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
+      -DCMAKE_BUILD_TYPE=Release -DFLOCK_TESTS=OFF -DFLOCK_BENCH=OFF >/dev/null
+cmake --build build-windows -j"$(nproc)"

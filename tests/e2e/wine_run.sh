@@ -1,0 +1,157 @@
+#!/usr/bin/env bash
+# The Windows program under Wine, as a Windows user meets it.
+# Usage: wine_run.sh FLOCK_EXE MODE
+#   window:  an 800 x 600 client area, black with the white texts only at the top left
+#            (the empty world after the missing sprite's box), the readout refreshed
+#   flock:   the agents show and move; Escape ends the run with status 0
+#   escape:  other keys do not end the run, Escape does, with status 0
+#   close:   the window's close button ends the run with status 0
+#   missing: without the sprite the "Texture Load Error" box waits, Return dismisses
+#            it, the empty world runs, Escape ends it with status 0
+#   bad:CASE a broken sprite file (truncated, bad_crc, header_65535x65535, directory)
+#            is refused like a missing one: the box, then the empty world
+set -uo pipefail
+source "$(dirname "$0")/common.sh"
+source "$(dirname "$0")/wine_common.sh"
+
+mode="${2:?usage: wine_run.sh FLOCK_EXE MODE}"
+
+# make_bad CASE FILE: writes the broken sprite of that case.
+make_bad() {
+  python3 - "$1" "$2" <<'PYEOF'
+import os
+import struct
+import sys
+import zlib
+
+case, path = sys.argv[1], sys.argv[2]
+
+
+def chunk(kind, body):
+    data = kind + body
+    return struct.pack(">I", len(body)) + data + struct.pack(">I", zlib.crc32(data))
+
+
+def png(width, height, rows):
+    header = struct.pack(">IIBBBBB", width, height, 8, 6, 0, 0, 0)
+    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", zlib.compress(rows, 9))
+            + chunk(b"IEND", b""))
+
+
+green = (bytes([0]) + bytes([0, 255, 0, 255]) * 16) * 16
+if case == "directory":
+    os.mkdir(path)
+    sys.exit(0)
+if case == "truncated":
+    data = png(16, 16, green)
+    data = data[:data.index(b"IDAT") + 12]
+elif case == "bad_crc":
+    data = bytearray(png(16, 16, green))
+    at = data.index(b"IEND") - 5
+    data[at] ^= 0x5A
+    data = bytes(data)
+elif case == "header_65535x65535":
+    header = struct.pack(">IIBBBBB", 65535, 65535, 8, 6, 0, 0, 0)
+    data = (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) +
+            chunk(b"IDAT", zlib.compress(bytes(4 * (1 + 65535 * 4)), 9)) + chunk(b"IEND", b""))
+else:
+    sys.exit(f"unknown case {case}")
+with open(path, "wb") as f:
+    f.write(data)
+PYEOF
+}
+
+# The box, dismissed with Return; then the empty world with its texts only.
+box_then_empty_world() {
+  wine_box
+  sleep 0.3
+  xvfb_find_window "Texture Load Error" 0 >/dev/null ||
+    e2e_fail "expected the box to wait for the user, got it gone by itself"
+  e2e_running || e2e_fail "expected the program to wait on the box, got it ended"
+  e2e_dismiss_box "$FLOCK_BOX"
+  e2e_main_window 10
+  e2e_wait_first_frame 10
+  sleep 0.5
+  e2e_running || e2e_fail "expected the run to go on after the box, got an end"
+  e2e_screenshot empty_world
+  e2e_pixels text-only empty_world
+}
+
+end_with_escape() {
+  e2e_key Escape
+  e2e_wait_closed 2
+  e2e_wait_exit 10
+}
+
+case "$mode" in
+  window)
+    wine_start "$1" no-sprite
+    box_then_empty_world
+    geometry=$(xwininfo -id "$FLOCK_WINDOW" |
+               awk '/Width:/ { w = $2 } /Height:/ { h = $2 } END { print w "x" h }')
+    [ "$geometry" = 800x600 ] || e2e_fail "expected an 800x600 client area, got $geometry"
+    sleep 1.2
+    e2e_screenshot late
+    e2e_pixels text-only late
+    e2e_pixels fps-differs empty_world late
+    end_with_escape
+    e2e_expect_clean_end '^flock: .*enemyBullet\.png'
+    e2e_pass "an empty world shows a black 800 x 600 client area with its two text lines"
+    ;;
+  flock)
+    wine_start "$1"
+    sleep 1
+    e2e_screenshot first
+    sleep 0.5
+    e2e_screenshot second
+    e2e_pixels sprites first second
+    e2e_pixels field-differs first second
+    end_with_escape
+    e2e_expect_clean_end
+    e2e_pass "the agents show and move under Wine"
+    ;;
+  escape)
+    wine_start "$1"
+    sleep 0.5
+    e2e_key space Return a Left F1
+    sleep 0.5
+    e2e_running || e2e_fail "expected the run to go on after Space, Return, A, Left and F1, got an end"
+    end_with_escape
+    e2e_expect_clean_end
+    echo "window after $FLOCK_WINDOW_MS ms; closed $FLOCK_CLOSED_MS ms after Escape"
+    e2e_pass "Escape ends the run with status 0"
+    ;;
+  close)
+    wine_start "$1"
+    sleep 0.5
+    e2e_close_request "$FLOCK_WINDOW"
+    e2e_wait_closed 2
+    e2e_wait_exit 10
+    e2e_expect_clean_end
+    e2e_pass "the close button ends the run with status 0, the window gone after $FLOCK_CLOSED_MS ms"
+    ;;
+  missing)
+    wine_start "$1" no-sprite
+    box_then_empty_world
+    end_with_escape
+    e2e_expect_clean_end '^flock: .*enemyBullet\.png'
+    grep -q 'class="error".*enemyBullet\.png.*file not found' "$WORK/kit_log.html" ||
+      e2e_fail "expected an error entry naming the missing enemyBullet.png in kit_log.html, got none"
+    e2e_pass "the missing sprite shows its box, and the empty world runs on until Escape"
+    ;;
+  bad:*)
+    name="${mode#bad:}"
+    e2e_setup "$1" no-sprite
+    make_bad "$name" "$WORK/enemyBullet.png" || e2e_fail "cannot make the case $name"
+    wine_xvfb
+    e2e_launch
+    box_then_empty_world
+    end_with_escape
+    e2e_expect_clean_end '^flock: cannot load the image enemyBullet\.png: '
+    echo "refused with: $(cat "$WORK/stderr")"
+    e2e_pass "$name: refused with the box, and the empty world runs on until Escape"
+    ;;
+  *)
+    e2e_fail "unknown mode $mode"
+    ;;
+esac
