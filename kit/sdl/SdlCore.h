@@ -2,10 +2,13 @@
 // The kit's core on SDL2: a window whose surface shows the frame buffer, texts
 // from SDL_ttf over it, images from SDL_image, SDL's message box.
 
+#include "kit/sdl/DisplayServerCpu.h"
 #include "kit/sdl/FrameRateReadout.h"
 #include "kit/sdl/KeyMap.h"
 #include "kit/KitCore.h"
 #include "kit/RunFigures.h"
+#include "kit/SteppedClock.h"
+#include "kit/sdl/SurfacePresenter.h"
 #include "kit/sdl/TextCache.h"
 
 #include <SDL.h>
@@ -70,6 +73,10 @@ private:
 
     FrameRateReadout frameRate;
     RunFigures figures;
+    SurfacePresenter presenter;
+    DisplayServerCpu serverCpu;
+    // Off unless the diagnostic KIT_STEPPED_CLOCK asks for reproducible runs.
+    SteppedClock steppedClock;
 
     // The clock: milliseconds since start less the time spent paused.
     std::uint64_t startTicks = 0;

@@ -189,7 +189,7 @@ INSTANTIATE_TEST_SUITE_P(
         // Over three quarters of the frame: the whole frame is cheaper to show.
         DamageCase{"MostOfTheFrame", 800, 600, 0, {{0, 0, 800, 460}}, 0, {{0, 0, 800, 600}}},
         DamageCase{"ThreeQuartersExactly", 800, 600, 0, {{0, 0, 800, 450}}, 0, {{0, 0, 800, 450}}}),
-    [](const ::testing::TestParamInfo<DamageCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<DamageCase>& param) { return std::string(param.param.name); });
 
 TEST(FrameDamage, ManyScatteredChangesStayWithinTheCapacityAndCoverEveryChange)
 {
