@@ -35,6 +35,8 @@ public:
                      int* height) override;
     void UserMessage(const char* text, const char* title, int buttons, int* answer) override;
 
+    // The window, for measuring what shows it; null before Initialise.
+    SDL_Window* Window() const { return window; }
     // Tears the window and SDL down and writes the log's summary; the destructor
     // calls it when nobody did.
     void Shutdown();
