@@ -11,8 +11,10 @@ void RegisterFrameBenchmarks();
 void RegisterBlendBenchmarks();
 // 4: one simulation step.
 void RegisterStepBenchmarks();
-// 5: bare SDL loops, then the kit's Update.
+// 5: bare SDL loops, the kit's Update, the whole system on the real world.
 void RegisterPresentBenchmarks();
+// 5: the idiomatic bare SDL scene at SDL's defaults and other settings.
+void RegisterSceneBenchmarks();
 // 6: heap allocations in a steady state.
 void RegisterAllocationBenchmarks();
 

@@ -1,15 +1,39 @@
 #include "bench/BenchSummary.h"
 
 #include <cstdio>
+#include <cstring>
+#include <fstream>
 #include <string>
 #include <thread>
+
+namespace
+{
+// The processor's name as the system reports it; the frame-pixel-work ratio and the
+// presentation figures depend on it.
+std::string ProcessorName()
+{
+    std::ifstream info("/proc/cpuinfo");
+    std::string line;
+    while (std::getline(info, line))
+    {
+        if (line.rfind("model name", 0) == 0)
+        {
+            const std::size_t colon = line.find(':');
+            if (colon != std::string::npos && colon + 2 <= line.size())
+                return line.substr(colon + 2);
+        }
+    }
+    return "an unknown processor";
+}
+}
 
 void PrintSummary(const RecordingReporter& reporter)
 {
     const unsigned cores = std::thread::hardware_concurrency();
-    std::printf("\nSummary on %u cores. 1 to 3: medians of interleaved samples; 4 and 5: CPU "
-                "time, the least of the repetitions (5: of the whole process)\n",
-                cores);
+    std::printf("\nSummary on %u cores of %s. 1 to 3: medians of interleaved samples; 4, 5 and 7: "
+                "CPU time, the least of the repetitions (5: of the whole process; 7 and 8: of the "
+                "process and the X server)\n",
+                cores, ProcessorName().c_str());
     std::printf("%-62s %10s %8s  %s\n", "measure", "value", "goal", "");
     auto line = [](const std::string& what, double value, const char* goalText, bool met) {
         std::printf("%-62s %10.3f %8s  %s\n", what.c_str(), value, goalText, met ? "met" : "MISSED");
@@ -80,9 +104,11 @@ void PrintSummary(const RecordingReporter& reporter)
     }
     if (kit)
         info("5. kit's Update (frame buffer and two texts), CPU per frame", kit->cpuNs / 1e3, "us");
+    // With changed rectangles the kit's Update does less than the bare loops' whole
+    // frames, so its peer is the whole system's total (7); the ratio is told, no goal.
     if (kit && cheapest)
-        line("5. kit's Update / cheapest bare loop (" + cheapestName + ")", kit->cpuNs / cheapest->cpuNs,
-             "<= 1.10", kit->cpuNs <= 1.10 * cheapest->cpuNs);
+        info("5. kit's Update / cheapest bare loop (" + cheapestName + "), no goal", kit->cpuNs / cheapest->cpuNs,
+             "");
     if (const Figure* allocations = reporter.Find("alloc/steady_state_frames"))
     {
         const auto count = [&](const char* name) { return counter(allocations, name); };
@@ -95,5 +121,64 @@ void PrintSummary(const RecordingReporter& reporter)
         info("   SDL_malloc, _calloc, _realloc calls in them", count("sdl_calls"), "");
         info("   growth of SDL_GetNumAllocations over them", count("sdl_held"), "");
         info("   (for scale) new per frame that stepped", count("new_per_step_frame"), "");
+    }
+
+    // 7: the whole system's CPU per frame, this process and the X server, unpaced.
+    const char* const systemNames[] = {"present/default_renderer_texture/accel_1",
+                                       "present/default_renderer_texture/accel_0",
+                                       "present/software_renderer_texture/accel_1",
+                                       "present/software_renderer_texture/accel_0",
+                                       "present/window_surface/accel_1",
+                                       "present/window_surface/accel_0",
+                                       "scene/defaults",
+                                       "scene/software_renderer/accel_0",
+                                       "scene/software_renderer/accel_1"};
+    const Figure* best = nullptr;
+    std::string bestName;
+    for (const char* name : systemNames)
+    {
+        const Figure* peer = reporter.Find(name);
+        if (!peer || counter(peer, "total_us") < 0.0)
+            continue;
+        const std::string shortName = std::strchr(name, '/') + 1;
+        const std::string kind = std::strncmp(name, "scene", 5) == 0 ? "idiomatic scene, " : "bare loop, ";
+        char parts[96];
+        std::snprintf(parts, sizeof parts, " (%.0f + %.0f)", counter(peer, "program_us"),
+                      counter(peer, "server_us"));
+        info("7. " + kind + shortName + (peer->label.empty() ? "" : " (" + peer->label + ")") + parts,
+             counter(peer, "total_us"), "us");
+        if (!best || counter(peer, "total_us") < counter(best, "total_us"))
+        {
+            best = peer;
+            bestName = kind + shortName;
+        }
+    }
+    const Figure* world = reporter.Find("system/kit_world_unpaced");
+    const Figure* sceneDefaults = reporter.Find("scene/defaults");
+    if (world)
+    {
+        char parts[96];
+        std::snprintf(parts, sizeof parts, " (%.0f + %.0f)", counter(world, "program_us"),
+                      counter(world, "server_us"));
+        info(std::string("7. the program: real world on the SDL core") + parts, counter(world, "total_us"),
+             "us");
+    }
+    if (world && best)
+    {
+        const double ratio = counter(world, "total_us") / counter(best, "total_us");
+        line("7. program / cheapest peer (" + bestName + ")", ratio, "<= 0.35", ratio <= 0.35);
+    }
+    if (world && sceneDefaults)
+    {
+        const double ratio = counter(world, "total_us") / counter(sceneDefaults, "total_us");
+        line("7. program / idiomatic scene at SDL's defaults", ratio, "<= 0.10", ratio <= 0.10);
+    }
+    if (const Figure* paced = reporter.Find("system/kit_world_paced_10s"))
+    {
+        info("8. the program paced, 10 s: frames", counter(paced, "frames"), "");
+        info("8.   CPU per frame, process + X server", counter(paced, "total_us"), "us");
+        info("8.   of it the process", counter(paced, "program_us"), "us");
+        info("8.   of it the X server", counter(paced, "server_us"), "us");
+        info("8.   share of one core", 100.0 * counter(paced, "core_share"), "%");
     }
 }

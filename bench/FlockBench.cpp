@@ -3,13 +3,15 @@
 //   2. one frame's pixel work (clear and the 20 agents' sprites) against that memset;
 //   3. the blended sprite path against SDL's own blend, per pixel;
 //   4. one simulation step, per agent pair;
-//   5. the SDL core's Update against bare SDL loops presenting the same buffer;
+//   5. the SDL core's Update against bare SDL loops presenting the same buffer, and the
+//      whole system's CPU (process and X server) per frame of the real program against
+//      the bare loops' and an idiomatic SDL scene's;
 //   6. heap allocations per frame in a steady state.
 // Figures 1 to 3 are medians of samples taken in alternation with their floor or peer;
 // 4 and 5 are the least of their repetitions (the run least disturbed by the rest of
 // the machine). The summary at the end prints each ratio next to its goal. Each part
 // lives in a file of its own (FrameBench, BlendBench, StepBench, PresentBench,
-// AllocationBench); this one registers them in that order and runs them.
+// SceneBench, AllocationBench); this one registers them in that order and runs them.
 
 #include "bench/AllocationCounter.h"
 #include "bench/BenchRegistry.h"
@@ -30,6 +32,7 @@ void Register()
     RegisterBlendBenchmarks();
     RegisterStepBenchmarks();
     RegisterPresentBenchmarks();
+    RegisterSceneBenchmarks();
     RegisterAllocationBenchmarks();
 }
 }

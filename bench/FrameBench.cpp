@@ -5,6 +5,7 @@
 #include "bench/BenchRegistry.h"
 #include "bench/BenchScreen.h"
 #include "bench/PairedSamples.h"
+#include "bench/RecordedRun.h"
 #include "graphics/C_Graphics.h"
 #include "kit/headless/HeadlessCore.h"
 #include "kit/KitCore.h"
@@ -18,54 +19,7 @@
 
 namespace
 {
-constexpr int kAgents = 20;
 constexpr const char* kSpriteFile = "enemyBullet.png";
-
-struct DrawnPosition
-{
-    int x;
-    int y;
-};
-
-// Ten seconds of a real run at 60 frames per second on the headless core: where
-// each agent was drawn in every frame, in drawing order.
-const std::vector<std::vector<DrawnPosition>>& RecordedFrames()
-{
-    static std::vector<std::vector<DrawnPosition>> frames;
-    if (!frames.empty())
-        return frames;
-    HeadlessCore core;
-    core.SetRecordTexts(false);
-    SetKitCore(&core);
-    C_World::Create();
-    C_World* world = C_World::GetInstance();
-    if (world->Initialise())
-    {
-        world->Populate();
-        for (int frame = 1; frame <= 600; ++frame)
-        {
-            core.SetTime(static_cast<std::uint32_t>(frame * 1000 / 60));
-            world->RunFrame();
-            // The position C_FlockingEntity::Draw hands to the blitter.
-            const float fraction = (world->currentTime - world->lastUpdateTime) / world->updateInterval;
-            std::vector<DrawnPosition> drawn;
-            for (C_WorldEntity* entity : world->entities)
-            {
-                C_Vector2 at = *entity->previousPosition;
-                if (*entity->position != *entity->previousPosition)
-                {
-                    at = (*entity->position - *entity->previousPosition) * fraction;
-                    at += *entity->previousPosition;
-                }
-                drawn.push_back(DrawnPosition{static_cast<int>(at.x), static_cast<int>(at.y)});
-            }
-            frames.push_back(std::move(drawn));
-        }
-    }
-    C_World::Destroy();
-    SetKitCore(nullptr);
-    return frames;
-}
 
 // ClearScreen(0, 0, 0) alone, or with the 20 agents' sprites of a recorded frame (the
 // next one on every call), against a memset of the same bytes.

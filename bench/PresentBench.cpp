@@ -1,18 +1,28 @@
 // 5: presentation. The SDL core's Update against bare SDL loops presenting the same
 // buffer, by a streaming texture on the default renderer, on the software renderer,
-// and by the window surface, each with SDL's framebuffer acceleration on and off.
+// and by the window surface, each with SDL's framebuffer acceleration on and off; and
+// the whole system's CPU (this process and the X server) per frame of the real world
+// on the SDL core, unpaced and paced, to set against the bare loops' and the
+// idiomatic scene's (SceneBench).
 
 #include "bench/BenchRegistry.h"
+#include "app/C_World.h"
 #include "bench/BenchScreen.h"
+#include "bench/SystemCpu.h"
 #include "kit/KitCore.h"
 #include "kit/sdl/SdlCore.h"
 
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 
+#include <chrono>
+
 namespace
 {
 constexpr const char* kExitHint = "Press Esc to Exit";
+// Frames per repetition of each presentation loop, and of the real world unpaced.
+constexpr int kLoopFrames = 600;
+constexpr int kWorldFrames = 3000;
 
 enum class PresentPath
 {
@@ -78,13 +88,18 @@ void BarePresent(benchmark::State& state, PresentPath path, bool acceleration)
     {
         for (int i = 0; i < 30; ++i)
             present();
-        for (auto _ : state)
+        SystemCpu system(window);
+        if (system.Start(state))
         {
-            if (!present())
+            for (auto _ : state)
             {
-                state.SkipWithError(SDL_GetError());
-                break;
+                if (!present())
+                {
+                    state.SkipWithError(SDL_GetError());
+                    break;
+                }
             }
+            system.Stop(state, state.iterations());
         }
         if (renderer)
         {
@@ -136,6 +151,52 @@ void KitUpdate(benchmark::State& state)
     }
     core.Shutdown();
 }
+
+// The program as a user runs it: the real world on the SDL core, Update then
+// C_World::RunFrame per frame. Unpaced, for a fixed number of frames (the benchmark's
+// iterations); paced, for ten seconds of clock time.
+void KitWorld(benchmark::State& state, bool paced)
+{
+    SDL_SetHint(kPacingHint, paced ? "1" : "0");
+    SdlCore core;
+    SetKitCore(&core);
+    C_World::Create();
+    C_World* world = C_World::GetInstance();
+    if (!world->Initialise())
+    {
+        state.SkipWithError("the SDL core did not open its window");
+    }
+    else
+    {
+        world->Populate();
+        for (int i = 0; i < 30 && core.Update(); ++i)
+            world->RunFrame();
+        SystemCpu system(core.Window());
+        if (system.Start(state))
+        {
+            std::int64_t frames = 0;
+            const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+            for (auto _ : state)
+            {
+                do
+                {
+                    if (!core.Update())
+                    {
+                        state.SkipWithError("the SDL core's Update returned false");
+                        break;
+                    }
+                    world->RunFrame();
+                    ++frames;
+                } while (paced && std::chrono::steady_clock::now() < end);
+            }
+            system.Stop(state, frames);
+            state.counters["frames"] = static_cast<double>(frames);
+        }
+    }
+    C_World::Destroy();
+    core.Shutdown();
+    SetKitCore(nullptr);
+}
 }
 
 void RegisterPresentBenchmarks()
@@ -157,6 +218,7 @@ void RegisterPresentBenchmarks()
     for (const Variant& variant : variants)
     {
         benchmark::RegisterBenchmark(variant.name, BarePresent, variant.path, variant.acceleration)
+            ->Iterations(kLoopFrames)
             ->MeasureProcessCPUTime()
             ->Unit(benchmark::kMicrosecond)
             ->Repetitions(3)
@@ -164,9 +226,20 @@ void RegisterPresentBenchmarks()
             ->ComputeStatistics("min", Minimum);
     }
     benchmark::RegisterBenchmark("present/kit_SdlCore_Update", KitUpdate)
+        ->Iterations(kLoopFrames)
         ->MeasureProcessCPUTime()
         ->Unit(benchmark::kMicrosecond)
         ->Repetitions(3)
         ->DisplayAggregatesOnly(true)
         ->ComputeStatistics("min", Minimum);
+    benchmark::RegisterBenchmark("system/kit_world_unpaced", KitWorld, false)
+        ->Iterations(kWorldFrames)
+        ->MeasureProcessCPUTime()
+        ->Unit(benchmark::kMicrosecond)
+        ->Repetitions(3)
+        ->DisplayAggregatesOnly(true)
+        ->ComputeStatistics("min", Minimum);
+    benchmark::RegisterBenchmark("system/kit_world_paced_10s", KitWorld, true)
+        ->Iterations(1)
+        ->Unit(benchmark::kMillisecond);
 }

@@ -138,5 +138,7 @@ std::string RunFigures::Summary(std::uint64_t framesShown, std::uint64_t runMs,
                   static_cast<unsigned long long>(framesShown), seconds, meanFps,
                   static_cast<unsigned long long>(firstFrameMs), kitName, sinceStart, cpuMs / frames,
                   mean(updateTicks, updates), mean(programTicks, programFrames));
-    return summary;
+    if (displayServer.empty())
+        return summary;
+    return summary + (", " + displayServer);
 }

@@ -21,6 +21,10 @@ public:
     // The first frame reached the screen.
     void FirstFrameShown();
 
+    // Words on the display server's share of the run (or why it is not known), for the
+    // end of the summary line; none unless a core sets them.
+    void SetDisplayServer(const std::string& text) { displayServer = text; }
+
     // Returns the summary line, given the frames shown, the run time and the time from
     // the start of the platform layer named kitName (such as "SDL") to the first frame.
     std::string Summary(std::uint64_t framesShown, std::uint64_t runMs,
@@ -39,4 +43,5 @@ private:
     std::uint64_t enteredAt = 0;
     std::uint64_t lastReturn = 0;
     bool returned = false;
+    std::string displayServer;
 };

@@ -17,15 +17,16 @@ void FrameRateReadout::Prepare(TextCache& texts, SDL_Surface* target) const
     }
 }
 
-void FrameRateReadout::Draw(TextCache& texts, SDL_Surface* target) const
+SDL_Rect FrameRateReadout::Draw(TextCache& texts, SDL_Surface* target) const
 {
     SDL_Surface* label = texts.Get(FrameRateCounter::kLabel, kWhite);
     if (!label)
-        return;
+        return SDL_Rect{counter.X(), counter.Y(), 0, 0};
     const int x = counter.X();
     const int y = counter.Y();
     SDL_Rect place{x, y, label->w, label->h};
     SDL_BlitSurface(label, nullptr, target, &place);
+    int height = label->h;
     // The font's digits are all equally wide; only a kerned pair of them may stand a
     // pixel apart from where a rendering of the whole line would put it.
     int column = x + label->w;
@@ -33,9 +34,11 @@ void FrameRateReadout::Draw(TextCache& texts, SDL_Surface* target) const
     {
         SDL_Surface* glyph = texts.Get(kDigits[*digit - '0'], kWhite);
         if (!glyph)
-            return;
+            break;
         SDL_Rect at{column, y, glyph->w, glyph->h};
         SDL_BlitSurface(glyph, nullptr, target, &at);
         column += glyph->w;
+        height = glyph->h > height ? glyph->h : height;
     }
+    return SDL_Rect{x, y, column - x, height};
 }

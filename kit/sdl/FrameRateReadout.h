@@ -20,8 +20,9 @@ public:
     // Renders the label and digits and blits each once onto target (which the first
     // frame then covers), so that SDL has its blit mappings ready too.
     void Prepare(TextCache& texts, SDL_Surface* target) const;
-    // Draws the readout onto target.
-    void Draw(TextCache& texts, SDL_Surface* target) const;
+    // Draws the readout onto target; returns the rectangle it covers (empty without a
+    // font).
+    SDL_Rect Draw(TextCache& texts, SDL_Surface* target) const;
 
 private:
     FrameRateCounter counter;

@@ -16,7 +16,9 @@ add_library(kit_sdl STATIC
   kit/sdl/KeyMap.cpp
   kit/sdl/DisplayWatch.cpp
   kit/sdl/FrameRateReadout.cpp
-  kit/sdl/StderrCapture.cpp)
+  kit/sdl/StderrCapture.cpp
+  kit/sdl/SurfacePresenter.cpp
+  kit/sdl/DisplayServerCpu.cpp)
 target_link_libraries(kit_sdl PUBLIC kit_base SDL2::SDL2 SDL2_ttf::SDL2_ttf Fontconfig::Fontconfig
                       X11::X11)
 add_library(kit_platform ALIAS kit_sdl)

@@ -20,6 +20,10 @@ constexpr int kDefaultRefreshRate = 60;
 // "0" (as a hint, or an environment variable of the same name) shows every frame as soon
 // as it is done, for measuring the kit; read when the window opens.
 constexpr const char* kPacingHint = "KIT_FRAME_PACING";
+// "STEP" or "STEP,STOP" in milliseconds (a hint or an environment variable): a
+// diagnostic clock that moves on STEP with every frame shown and stands still at STOP,
+// so that two runs show the same frames.
+constexpr const char* kSteppedClockHint = "KIT_STEPPED_CLOCK";
 
 bool IsFallbackDriver(const char* driver)
 {
@@ -104,6 +108,12 @@ bool SdlCore::Initialise(int* width, int* height, bool fullscreen, int, int, int
     if (!frameSurface)
         return Fail("cannot wrap the frame buffer");
     SDL_SetSurfaceBlendMode(frameSurface, SDL_BLENDMODE_NONE);
+    presenter.Open(driver);
+    serverCpu.Start(window);
+    if (steppedClock.Configure(SDL_GetHint(kSteppedClockHint)))
+        KitLog::Info("the kit's clock moves on " + std::to_string(steppedClock.Step()) +
+                     " ms with every frame shown and stands still at " +
+                     std::to_string(steppedClock.Stop()) + " ms (" + kSteppedClockHint + ")");
 
     figures.Start(SDL_GetPerformanceFrequency());
     pacing = SDL_GetHintBoolean(kPacingHint, SDL_TRUE) == SDL_TRUE;
@@ -149,18 +159,20 @@ bool SdlCore::RenderText(int x, int y, const KitColour& colour, const char* text
 bool SdlCore::Present()
 {
     SDL_Surface* target = SDL_GetWindowSurface(window);
-    if (!target || SDL_BlitSurface(frameSurface, nullptr, target, nullptr) != 0)
+    if (!target || !presenter.Prepare(frameSurface, target))
         return false;
     if (frameRate.Shown())
-        frameRate.Draw(texts, target);
+        presenter.AddText(frameRate.Draw(texts, target));
     for (const QueuedText& text : queuedTexts)
     {
         SDL_Rect place{text.x, text.y, text.surface->w, text.surface->h};
         SDL_BlitSurface(text.surface, nullptr, target, &place);
+        presenter.AddText(place);
     }
     queuedTexts.clear();
-    if (SDL_UpdateWindowSurface(window) != 0)
+    if (!presenter.Show(window))
         return false;
+    steppedClock.FrameShown();
     if (framesShown == 0)
     {
         firstFrameTicks = SDL_GetTicks64();
@@ -201,9 +213,14 @@ void SdlCore::HandleEvent(const SDL_Event& event)
             KitLog::Info("window minimised at kit time " + std::to_string(GetTime()) + " ms");
         }
         break;
+    case SDL_WINDOWEVENT_SIZE_CHANGED:
+        presenter.PresentWholeNext();
+        break;
     case SDL_WINDOWEVENT_RESTORED:
     case SDL_WINDOWEVENT_SHOWN:
     case SDL_WINDOWEVENT_EXPOSED:
+        // The window's picture may be gone: the next frame is shown whole.
+        presenter.PresentWholeNext();
         if (minimised)
         {
             minimised = false;
@@ -266,7 +283,7 @@ bool SdlCore::Update()
         waited = SDL_GetPerformanceCounter() - waitStart;
     }
     if (running)
-        frameRate.CountFrame(SDL_GetTicks64());
+        frameRate.CountFrame(steppedClock.On() ? steppedClock.Now() : SDL_GetTicks64());
     figures.LeaveUpdate(SDL_GetPerformanceCounter(), waited);
     if (!running)
         return false;
@@ -280,6 +297,8 @@ std::uint32_t SdlCore::GetTime()
 {
     if (!sdlStarted)
         return 0;
+    if (steppedClock.On())
+        return steppedClock.Now();
     const std::uint64_t now = SDL_GetTicks64();
     const std::uint64_t paused = pausedTotal + (pauseDepth > 0 ? now - pauseStart : 0);
     return static_cast<std::uint32_t>(now - startTicks - paused);
@@ -354,6 +373,11 @@ void SdlCore::Shutdown()
         return;
     shutDown = true;
     const std::uint64_t runMs = sdlStarted ? SDL_GetTicks64() - startTicks : 0;
+    if (window)
+    {
+        KitLog::Info(presenter.Figures());
+        figures.SetDisplayServer(serverCpu.Describe(framesShown));
+    }
     texts.Release();
     queuedTexts.clear();
     if (frameSurface)

@@ -2,10 +2,13 @@
 // The kit's core on SDL2: a window whose surface shows the frame buffer, texts
 // from SDL_ttf over it, images from SDL_image, SDL's message box.
 
+#include "kit/sdl/DisplayServerCpu.h"
 #include "kit/sdl/FrameRateReadout.h"
 #include "kit/sdl/KeyMap.h"
 #include "kit/KitCore.h"
 #include "kit/RunFigures.h"
+#include "kit/SteppedClock.h"
+#include "kit/sdl/SurfacePresenter.h"
 #include "kit/sdl/TextCache.h"
 
 #include <SDL.h>
@@ -32,6 +35,8 @@ public:
                      int* height) override;
     void UserMessage(const char* text, const char* title, int buttons, int* answer) override;
 
+    // The window, for measuring what shows it; null before Initialise.
+    SDL_Window* Window() const { return window; }
     // Tears the window and SDL down and writes the log's summary; the destructor
     // calls it when nobody did.
     void Shutdown();
@@ -70,6 +75,10 @@ private:
 
     FrameRateReadout frameRate;
     RunFigures figures;
+    SurfacePresenter presenter;
+    DisplayServerCpu serverCpu;
+    // Off unless the diagnostic KIT_STEPPED_CLOCK asks for reproducible runs.
+    SteppedClock steppedClock;
 
     // The clock: milliseconds since start less the time spent paused.
     std::uint64_t startTicks = 0;

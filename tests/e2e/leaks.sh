@@ -11,7 +11,7 @@ tool="${2:?usage: leaks.sh FLOCK_BINARY lsan|valgrind}"
 e2e_setup "$1"
 case "$tool" in
   lsan)
-    ldd "$FLOCK_BIN" | grep -q libasan ||
+    ldd "$FLOCK_BIN" | grep libasan >/dev/null ||
       e2e_fail "expected $FLOCK_BIN to be built with AddressSanitizer, got no libasan in it"
     # Full stacks, so that a leak is told apart from the libraries' by its frames.
     launch=(ASAN_OPTIONS=detect_leaks=1:fast_unwind_on_malloc=0)

@@ -34,7 +34,7 @@ reason=$FLOCK_STDERR_LINE
 # The log holds the same reason, HTML-escaped.
 sed -n 's/^<li class="error"><time>[0-9]* ms<\/time> \(.*\)<\/li>$/\1/p' "$WORK/kit_log.html" |
   sed -e 's/&lt;/</g' -e 's/&gt;/>/g' -e 's/&quot;/"/g' -e "s/&#39;/'/g" -e 's/&amp;/\&/g' |
-  grep -qxF "${reason#flock: }" ||
+  grep -xF "${reason#flock: }" >/dev/null ||
   e2e_fail "expected an error entry in kit_log.html saying \"${reason#flock: }\", got none"
 grep -q '</html>' "$WORK/kit_log.html" ||
   e2e_fail "expected kit_log.html to end its page with </html>, got an unfinished page"

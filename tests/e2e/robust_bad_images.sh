@@ -254,7 +254,7 @@ run_case() {
   others=$(grep -vc -e '^flock: ' -e '^libpng error: ' "$WORK/stderr")
   [ "$lines" -le 1 ] && [ "$others" -eq 0 ] ||
     e2e_fail "expected at most one kit line and libpng's own on stderr, got $lines and $others others"
-  e2e_log_summary | grep -q 'run ended' ||
+  e2e_log_summary | grep "run ended" >/dev/null ||
     e2e_fail "expected the log's summary entry, got none"
   e2e_pass "$name: $outcome, then Escape ended the run with status 0"
 }

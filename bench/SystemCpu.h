@@ -1,0 +1,33 @@
+#pragma once
+// The CPU time of a whole system showing frames: this process and the X server that
+// shows its window (found and read by the kit's DisplayServerCpu), between Start and
+// Stop, each after a round trip that lets the server finish what it was sent.
+
+#include "kit/sdl/DisplayServerCpu.h"
+
+#include <SDL.h>
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdint>
+
+class SystemCpu
+{
+public:
+    explicit SystemCpu(SDL_Window* windowValue) : window(windowValue) {}
+
+    // False (with the reason as the benchmark's error) when the server's CPU cannot be read.
+    bool Start(benchmark::State& state);
+    // Sets the counters program_us, server_us and total_us (CPU per frame over `frames`
+    // frames) and core_share (the total CPU over the clock time, 1 = one core).
+    void Stop(benchmark::State& state, std::int64_t frames);
+
+private:
+    void Sync() const;
+
+    SDL_Window* window;
+    DisplayServerCpu server;
+    double programStartMs = 0.0;
+    double serverStartMs = 0.0;
+    std::chrono::steady_clock::time_point startedAt;
+};

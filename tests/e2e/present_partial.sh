@@ -1,0 +1,162 @@
+#!/usr/bin/env bash
+# Showing only what changed looks exactly like showing the whole frame: two runs on
+# the kit's stepped clock (the same frames in both), one showing changed rectangles,
+# one whole frames (KIT_PARTIAL_PRESENT=0), each with motion, a minimise and restore
+# under twm, and a window laid over the flock and taken away again (an expose). Once
+# the clock stands still, the two windows must match pixel for pixel.
+# Usage: present_partial.sh FLOCK_BINARY
+set -uo pipefail
+source "$(dirname "$0")/common.sh"
+
+# 16 ms a frame, standing still after 2.4 s of kit time (150 frames).
+CLOCK=16,2400
+STILL_SECONDS_MAX=20
+
+e2e_setup "$1"
+e2e_xvfb
+e2e_twm
+
+# e2e_cover X Y WIDTH HEIGHT SECONDS: a white window (not managed by twm) over the
+# screen's rectangle for SECONDS, then destroyed, which exposes what lay under it.
+e2e_cover() {
+  python3 - "$@" <<'PY' || e2e_fail "expected to lay a window over the flock, got a failure"
+import ctypes
+import sys
+import time
+
+x, y, width, height = (int(v) for v in sys.argv[1:5])
+x11 = ctypes.CDLL("libX11.so.6")
+x11.XOpenDisplay.restype = ctypes.c_void_p
+x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
+x11.XDefaultRootWindow.restype = ctypes.c_ulong
+x11.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
+x11.XCreateSimpleWindow.restype = ctypes.c_ulong
+x11.XCreateSimpleWindow.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_int,
+                                    ctypes.c_uint, ctypes.c_uint, ctypes.c_uint, ctypes.c_ulong,
+                                    ctypes.c_ulong]
+
+
+class XSetWindowAttributes(ctypes.Structure):
+    _fields_ = [("background_pixmap", ctypes.c_ulong), ("background_pixel", ctypes.c_ulong),
+                ("border_pixmap", ctypes.c_ulong), ("border_pixel", ctypes.c_ulong),
+                ("bit_gravity", ctypes.c_int), ("win_gravity", ctypes.c_int),
+                ("backing_store", ctypes.c_int), ("backing_planes", ctypes.c_ulong),
+                ("backing_pixel", ctypes.c_ulong), ("save_under", ctypes.c_int),
+                ("event_mask", ctypes.c_long), ("do_not_propagate_mask", ctypes.c_long),
+                ("override_redirect", ctypes.c_int), ("colormap", ctypes.c_ulong),
+                ("cursor", ctypes.c_ulong)]
+
+
+CW_OVERRIDE_REDIRECT = 1 << 9
+x11.XChangeWindowAttributes.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_ulong,
+                                        ctypes.POINTER(XSetWindowAttributes)]
+for name in ("XMapRaised", "XDestroyWindow"):
+    getattr(x11, name).argtypes = [ctypes.c_void_p, ctypes.c_ulong]
+x11.XSync.argtypes = [ctypes.c_void_p, ctypes.c_int]
+x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
+
+display = x11.XOpenDisplay(None)
+if not display:
+    sys.exit("cannot open the display")
+window = x11.XCreateSimpleWindow(display, x11.XDefaultRootWindow(display), x, y, width, height,
+                                 0, 0xFFFFFF, 0xFFFFFF)
+attributes = XSetWindowAttributes()
+attributes.override_redirect = 1
+x11.XChangeWindowAttributes(display, window, CW_OVERRIDE_REDIRECT, ctypes.byref(attributes))
+x11.XMapRaised(display, window)
+x11.XSync(display, 0)
+time.sleep(float(sys.argv[5]))
+x11.XDestroyWindow(display, window)
+x11.XSync(display, 0)
+x11.XCloseDisplay(display)
+PY
+}
+
+# e2e_iconify: minimises the main window and waits until twm has iconified it.
+e2e_iconify() {
+  local tries state=""
+  xdotool windowminimize "$FLOCK_WINDOW" || e2e_fail "expected xdotool to minimise the window"
+  for tries in $(seq 40); do
+    state=$(xprop -id "$FLOCK_WINDOW" WM_STATE 2>/dev/null | awk '/window state/ { print $3 }')
+    [ "$state" = Iconic ] && return 0
+    sleep 0.05
+  done
+  e2e_fail "expected the window to be iconic, got state '${state:-none}'"
+}
+
+# e2e_wait_still NAME: screenshots NAME until two in a row are alike (the clock has
+# stopped), for at most STILL_SECONDS_MAX seconds.
+e2e_wait_still() {
+  local tries
+  e2e_screenshot "$1"
+  for tries in $(seq $((STILL_SECONDS_MAX * 4))); do
+    sleep 0.25
+    cp "$WORK/$1.ppm" "$WORK/$1.before.ppm"
+    e2e_screenshot "$1"
+    cmp -s "$WORK/$1.ppm" "$WORK/$1.before.ppm" && return 0
+  done
+  e2e_fail "expected the picture to stand still once the kit's clock stopped, got it changing after $STILL_SECONDS_MAX s"
+}
+
+# run_once NAME PARTIAL: one run with KIT_PARTIAL_PRESENT=PARTIAL, ending with the
+# screenshot NAME and the log kept as NAME.log.
+run_once() {
+  local name="$1" partial="$2"
+  rm -f "$WORK/kit_log.html"
+  e2e_launch KIT_STEPPED_CLOCK="$CLOCK" KIT_PARTIAL_PRESENT="$partial"
+  e2e_main_window
+  e2e_wait_first_frame
+  sleep 0.5
+  e2e_iconify
+  sleep 0.4
+  xdotool windowmap "$FLOCK_WINDOW" || e2e_fail "expected xdotool to map the window again"
+  sleep 0.4
+  e2e_cover 150 100 500 400 0.4
+  e2e_running || e2e_fail "expected the run to go on after the expose, got an end"
+  e2e_wait_still "$name"
+  e2e_key Escape
+  e2e_wait_exit 10
+  e2e_expect_clean_end
+  cp "$WORK/kit_log.html" "$WORK/$name.log"
+}
+
+run_once partial 1
+grep -q 'frames are shown by their changed rectangles' "$WORK/partial.log" ||
+  e2e_fail "expected the first run's log to say frames are shown by their changed rectangles, got none"
+partial_frames=$(grep -o 'by changed rectangles: [0-9]*' "$WORK/partial.log" | grep -o '[0-9]*$')
+[ "${partial_frames:-0}" -ge 100 ] ||
+  e2e_fail "expected at least 100 frames shown by their changed rectangles, got ${partial_frames:-none}"
+whole_frames=$(grep -o 'frames shown whole: [0-9]*' "$WORK/partial.log" | grep -o '[0-9]*$')
+# The first frame, the restore and the expose each show one whole frame at least.
+[ "${whole_frames:-0}" -ge 3 ] ||
+  e2e_fail "expected at least 3 whole frames (first, restore, expose), got ${whole_frames:-none}"
+
+run_once whole 0
+grep -q 'frames are shown whole on .*KIT_PARTIAL_PRESENT is 0' "$WORK/whole.log" ||
+  e2e_fail "expected the second run's log to say frames are shown whole, got none"
+
+e2e_pixels sprites partial whole
+python3 - "$WORK/partial.ppm" "$WORK/whole.ppm" <<'PY' || e2e_fail "the two ways showed different pictures (see above)"
+import sys
+
+def load(path):
+    with open(path, "rb") as f:
+        data = f.read()
+    header = data.split(maxsplit=4)
+    return int(header[1]), int(header[2]), header[4]
+
+width, height, partial = load(sys.argv[1])
+_w, _h, whole = load(sys.argv[2])
+if (width, height) != (_w, _h) or len(partial) != len(whole):
+    sys.exit(f"FAIL: expected screenshots of one size, got {width} x {height} and {_w} x {_h}")
+differing = [i // 3 for i in range(0, len(partial), 3) if partial[i:i + 3] != whole[i:i + 3]]
+if differing:
+    y, x = divmod(differing[0], width)
+    print(f"FAIL: expected the changed-rectangle run to show the whole-frame run's picture, got "
+          f"{len(differing)} differing pixels, first at ({x}, {y}): "
+          f"{tuple(partial[differing[0] * 3:differing[0] * 3 + 3])} against "
+          f"{tuple(whole[differing[0] * 3:differing[0] * 3 + 3])}")
+    sys.exit(1)
+print(f"the two runs' last pictures match: {width * height} pixels alike")
+PY
+e2e_pass "changed rectangles ($partial_frames frames, $whole_frames whole) and whole frames show the same picture after motion, a minimise and an expose"
