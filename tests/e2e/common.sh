@@ -63,13 +63,22 @@ e2e_cleanup() {
 }
 
 # e2e_setup BINARY [sprite|no-sprite]: a fresh working folder (with a copy of the
-# sprite from the binary's folder unless no-sprite) and the clean-up on exit.
+# sprite from the binary's folder unless no-sprite) and the clean-up on exit. The kit
+# also looks for the sprite beside the binary, so without the sprite the test runs
+# a copy of the binary in a folder of its own, with nothing beside it.
 e2e_setup() {
   FLOCK_BIN=$(realpath -e "$1" 2>/dev/null) || FLOCK_BIN="$1"
   local sprite="${2:-sprite}"
   [ -x "$FLOCK_BIN" ] || { echo "FAIL: no program at '$FLOCK_BIN'" >&2; exit 1; }
   WORK=$(mktemp -d "${TMPDIR:-/tmp}/flock-e2e.XXXXXX")
   trap e2e_cleanup EXIT
+  if [ "$sprite" = no-sprite ]; then
+    local lone
+    lone=$(mktemp -d "${TMPDIR:-/tmp}/flock-e2e-bin.XXXXXX")
+    e2e_remove_at_exit "$lone"
+    cp "$FLOCK_BIN" "$lone/flock" || e2e_fail "expected to copy $FLOCK_BIN, got a failure"
+    FLOCK_BIN="$lone/flock"
+  fi
   if [ "$sprite" = sprite ]; then
     local image
     image="$(dirname "$FLOCK_BIN")/enemyBullet.png"
