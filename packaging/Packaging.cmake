@@ -66,12 +66,14 @@ set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_CONTACT "Flock developers <flock@example.org>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "real-time flocking simulation")
 set(CPACK_PACKAGE_DESCRIPTION
-    "Twenty agents flock across an 800 x 600 window by alignment, cohesion and\n\
-separation. The simulation steps every 50 ms; every frame in between is drawn by\n\
-interpolation, pixel by pixel, into a software frame buffer. Escape ends the run.")
+    "Twenty agents flock across an 800 x 600 window by alignment, cohesion\n\
+and separation. The simulation steps every 50 ms; every frame in between\n\
+is drawn by interpolation, pixel by pixel, into a software frame buffer.\n\
+Escape ends the run.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 # The install runs with DESTDIR, so that the desktop entry sees the real prefix.
 set(CPACK_SET_DESTDIR ON)
+set(CPACK_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
