@@ -17,7 +17,11 @@ OUTER_RADIUS = 7.5
 
 def pixel(column, row):
     """Returns (red, green, blue, alpha) of one pixel."""
-    distance = math.hypot(column + 0.5 - SIZE / 2, row + 0.5 - SIZE / 2)
+    return colour_at(math.hypot(column + 0.5 - SIZE / 2, row + 0.5 - SIZE / 2))
+
+
+def colour_at(distance):
+    """Returns (red, green, blue, alpha) at a distance in pixels from the centre."""
     if distance <= CORE_RADIUS:
         # White-hot centre fading to yellow at the core's edge.
         t = distance / CORE_RADIUS

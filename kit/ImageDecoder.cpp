@@ -1,6 +1,8 @@
 #include "kit/ImageDecoder.h"
 
 #include "kit/ImageCodec.h"
+#include "kit/ImageLocator.h"
+#include "kit/KitLog.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -49,10 +51,17 @@ bool ImageDecoder::CheckHeader(const std::uint8_t* data, std::size_t size, std::
 bool ImageDecoder::Load(const char* fileName, std::uint8_t** pixels, int* width, int* height,
                         std::string* reason)
 {
-    struct stat info;
-    if (stat(fileName, &info) != 0)
+    std::string searched;
+    const std::string path = ImageLocator::Find(fileName, &searched);
+    if (path.empty())
     {
-        *reason = "file not found";
+        *reason = searched.empty() ? "file not found" : "file not found in " + searched;
+        return false;
+    }
+    struct stat info;
+    if (stat(path.c_str(), &info) != 0)
+    {
+        *reason = std::string("cannot open: ") + std::strerror(errno);
         return false;
     }
     if (!S_ISREG(info.st_mode))
@@ -65,7 +74,7 @@ bool ImageDecoder::Load(const char* fileName, std::uint8_t** pixels, int* width,
         *reason = "file of " + std::to_string(info.st_size) + " bytes is larger than the kit accepts";
         return false;
     }
-    FilePtr file(std::fopen(fileName, "rb"));
+    FilePtr file(std::fopen(path.c_str(), "rb"));
     if (!file)
     {
         *reason = std::string("cannot open: ") + std::strerror(errno);
@@ -102,5 +111,10 @@ bool ImageDecoder::Load(const char* fileName, std::uint8_t** pixels, int* width,
     *pixels = decoded;
     *width = decodedWidth;
     *height = decodedHeight;
+    const bool inWorkingFolder = path == fileName && !ImageLocator::IsAbsolute(path);
+    KitLog::Info(std::string("loaded the image ") + fileName + " from " +
+                 (inWorkingFolder ? std::string("the working folder") : path) + ", " +
+                 std::to_string(decodedWidth) + " x " + std::to_string(decodedHeight) +
+                 " pixels");
     return true;
 }

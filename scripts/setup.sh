@@ -1,13 +1,29 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the project needs (only those missing), then
 # configures and builds into build/ (and, with --sanitize, into build-sanitize/).
+# Without apt-get it names the packages to install on other systems
+# (scripts/packages.sh) and configures with what CMake finds.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+
+if ! command -v apt-get >/dev/null 2>&1 || ! command -v dpkg-query >/dev/null 2>&1; then
+  scripts/packages.sh
+  command -v cmake >/dev/null 2>&1 || { echo "setup: cmake is not installed" >&2; exit 1; }
+  jobs=$(nproc 2>/dev/null || sysctl -n hw.ncpu 2>/dev/null || echo 2)
+  cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DFLOCK_TESTS=ON -DFLOCK_BENCH=ON >/dev/null ||
+    { echo "setup: CMake did not find what the build needs (see above)" >&2; exit 1; }
+  cmake --build build -j"$jobs"
+  if [ "${1:-}" = "--sanitize" ]; then
+    cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=Debug -DFLOCK_SANITIZE=ON >/dev/null
+    cmake --build build-sanitize -j"$jobs"
+  fi
+  exit 0
+fi
 
 packages=(cmake g++ make pkg-config python3 libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev
           libfontconfig-dev fonts-liberation2 libgtest-dev libgmock-dev libbenchmark-dev
           libx11-dev libstb-dev zlib1g-dev xvfb xauth xfonts-base xdotool x11-utils imagemagick twm
-          valgrind)
+          valgrind lintian desktop-file-utils file dpkg-dev)
 missing=()
 for package in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" ||

@@ -2,6 +2,7 @@
 
 #include "kit/KitLog.h"
 
+#if KIT_HAVE_XLIB
 #include <X11/Xlib.h>
 #include <unistd.h>
 
@@ -30,3 +31,9 @@ void DisplayWatch::Install()
     watchingProcess = getpid();
     XSetIOErrorHandler(OnDisplayLost);
 }
+#else
+void DisplayWatch::Install()
+{
+    KitLog::Info("built without Xlib: a lost connection to the X display is not watched");
+}
+#endif

@@ -2,11 +2,15 @@
 
 #include "kit/ImageCodec.h"
 
+#include "kit/KitLog.h"
+#include "kit/sdl/StderrCapture.h"
+
 #include <SDL.h>
 #include <SDL_image.h>
 
 #include <cstring>
 #include <memory>
+#include <string>
 
 namespace
 {
@@ -15,6 +19,23 @@ struct SurfaceDeleter
     void operator()(SDL_Surface* surface) const { SDL_FreeSurface(surface); }
 };
 using SurfacePtr = std::unique_ptr<SDL_Surface, SurfaceDeleter>;
+
+// libpng prints its own account of a broken file ("libpng error: IDAT: CRC error") on
+// stderr before SDL_image gives up; one line per complaint, joined for the log.
+std::string OneLine(const std::string& text)
+{
+    std::string line;
+    for (const char c : text)
+    {
+        if (c == '\r')
+            continue;
+        if (c == '\n')
+            line += "; ";
+        else
+            line += c;
+    }
+    return line;
+}
 }
 
 bool ImageCodec::Decode(const std::uint8_t* data, std::size_t size, std::uint8_t** pixels,
@@ -31,12 +52,18 @@ bool ImageCodec::Decode(const std::uint8_t* data, std::size_t size, std::uint8_t
         *reason = std::string("cannot read: ") + SDL_GetError();
         return false;
     }
+    StderrCapture decoderOutput;
     SurfacePtr loaded(IMG_Load_RW(memory, 1));
+    const std::string printed = OneLine(decoderOutput.Finish());
     if (!loaded)
     {
         *reason = std::string("cannot decode: ") + IMG_GetError();
+        if (!printed.empty())
+            *reason += " (" + printed + ")";
         return false;
     }
+    if (!printed.empty())
+        KitLog::Info("written to stderr while decoding an image: " + printed);
     if (loaded->w <= 0 || loaded->h <= 0)
     {
         *reason = "image size out of range";

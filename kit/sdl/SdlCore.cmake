@@ -1,25 +1,57 @@
-# The SDL2 core with its image and text companions, for Linux desktops.
+# The SDL2 core with its image and text companions: the Linux desktop program, and
+# wherever SDL2 runs (macOS, Windows with SDL2). Xlib (the watch on a lost X display)
+# and fontconfig (the font lookup) are used where CMake finds them; without them the
+# core watches no display and looks for its font in the usual font folders.
 find_package(SDL2 CONFIG REQUIRED)
 find_package(SDL2_image CONFIG REQUIRED)
 find_package(SDL2_ttf CONFIG REQUIRED)
-find_package(Fontconfig REQUIRED)
-find_package(X11 REQUIRED)
+find_package(Fontconfig)
+find_package(X11)
+find_package(Python3 COMPONENTS Interpreter REQUIRED)
 
-# The platform's image decoder, used by the headless core on this platform too.
-target_sources(kit_base PRIVATE kit/sdl/ImageCodec.cpp)
+# The platform's image decoder, used by the headless core on this platform too; it
+# keeps libpng's own complaints off stderr.
+target_sources(kit_base PRIVATE kit/sdl/ImageCodec.cpp kit/sdl/StderrCapture.cpp)
 target_link_libraries(kit_base PUBLIC SDL2::SDL2 SDL2_image::SDL2_image)
+
+# The window's icon, drawn from the sprite's art.
+set(KIT_ICON_INCLUDE ${CMAKE_BINARY_DIR}/generated/FlockIcon.inc)
+add_custom_command(OUTPUT ${KIT_ICON_INCLUDE}
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/generated
+  COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/assets/make_icon.py cpp 48 ${KIT_ICON_INCLUDE}
+  DEPENDS ${CMAKE_SOURCE_DIR}/assets/make_icon.py ${CMAKE_SOURCE_DIR}/assets/make_enemyBullet.py
+  COMMENT "Drawing the window's icon")
 
 add_library(kit_sdl STATIC
   kit/sdl/SdlCore.cpp
   kit/sdl/TextCache.cpp
   kit/sdl/FontLocator.cpp
   kit/sdl/KeyMap.cpp
+  kit/sdl/KeyboardTracker.cpp
   kit/sdl/DisplayWatch.cpp
   kit/sdl/FrameRateReadout.cpp
-  kit/sdl/StderrCapture.cpp
   kit/sdl/SurfacePresenter.cpp
-  kit/sdl/DisplayServerCpu.cpp)
-target_link_libraries(kit_sdl PUBLIC kit_base SDL2::SDL2 SDL2_ttf::SDL2_ttf Fontconfig::Fontconfig
-                      X11::X11)
+  kit/sdl/DisplayServerCpu.cpp
+  kit/sdl/ModalSignals.cpp
+  kit/sdl/WindowIcon.cpp
+  kit/sdl/X11HeldKeys.cpp
+  ${KIT_ICON_INCLUDE})
+target_include_directories(kit_sdl PRIVATE ${CMAKE_BINARY_DIR}/generated)
+target_link_libraries(kit_sdl PUBLIC kit_base SDL2::SDL2 SDL2_ttf::SDL2_ttf)
+if(Fontconfig_FOUND)
+  target_link_libraries(kit_sdl PUBLIC Fontconfig::Fontconfig)
+  target_compile_definitions(kit_sdl PRIVATE KIT_HAVE_FONTCONFIG=1)
+endif()
+if(X11_FOUND)
+  target_link_libraries(kit_sdl PUBLIC X11::X11)
+  target_compile_definitions(kit_sdl PRIVATE KIT_HAVE_XLIB=1)
+endif()
+if(NOT Fontconfig_FOUND)
+  set(Fontconfig_FOUND FALSE)
+endif()
+if(NOT X11_FOUND)
+  set(X11_FOUND FALSE)
+endif()
+message(STATUS "SDL core: fontconfig ${Fontconfig_FOUND}, Xlib ${X11_FOUND}")
 add_library(kit_platform ALIAS kit_sdl)
 set(KIT_MAIN_SOURCE kit/sdl/KitMain.cpp)

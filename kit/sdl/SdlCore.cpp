@@ -1,9 +1,11 @@
 #include "kit/sdl/SdlCore.h"
 
 #include "kit/sdl/DisplayWatch.h"
+#include "kit/sdl/ModalSignals.h"
 #include "kit/ImageDecoder.h"
 #include "kit/KitLog.h"
 #include "kit/sdl/StderrCapture.h"
+#include "kit/sdl/WindowIcon.h"
 
 #include <SDL_image.h>
 
@@ -91,6 +93,9 @@ bool SdlCore::Initialise(int* width, int* height, bool fullscreen, int, int, int
                               *height, flags);
     if (!window)
         return Fail("cannot open the window");
+    WindowIcon::Apply(window);
+    // The system's own events mark where the keys held at a focus change end.
+    SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
     SDL_GetWindowSize(window, width, height);
     screenWidth = *width;
     screenHeight = *height;
@@ -189,11 +194,20 @@ void SdlCore::HandleEvent(const SDL_Event& event)
         running = false;
         return;
     }
+    if (event.type == SDL_SYSWMEVENT)
+    {
+        keyboardKeys.EventBoundary();
+        systemHeldKeys.Handle(event.syswm.msg, keyboardKeys);
+        return;
+    }
     if (event.type == SDL_KEYDOWN)
     {
-        const int virtualKey = KeyMap::VirtualKeyOf(event.key.keysym.scancode);
-        if (virtualKey != 0)
-            pressedSinceRead[virtualKey] = 1;
+        keyboardKeys.Pressed(event.key.keysym.scancode);
+        return;
+    }
+    if (event.type == SDL_KEYUP)
+    {
+        keyboardKeys.Released(event.key.keysym.scancode);
         return;
     }
     if (event.type != SDL_WINDOWEVENT)
@@ -202,6 +216,9 @@ void SdlCore::HandleEvent(const SDL_Event& event)
     {
     case SDL_WINDOWEVENT_CLOSE:
         running = false;
+        break;
+    case SDL_WINDOWEVENT_FOCUS_GAINED:
+        keyboardKeys.FocusGained();
         break;
     case SDL_WINDOWEVENT_MINIMIZED:
     case SDL_WINDOWEVENT_HIDDEN:
@@ -282,6 +299,7 @@ bool SdlCore::Update()
         WaitWhileMinimised();
         waited = SDL_GetPerformanceCounter() - waitStart;
     }
+    keyboardKeys.EventBoundary();
     if (running)
         frameRate.CountFrame(steppedClock.On() ? steppedClock.Now() : SDL_GetTicks64());
     figures.LeaveUpdate(SDL_GetPerformanceCounter(), waited);
@@ -321,15 +339,12 @@ bool SdlCore::GetKeyboardData(KeyboardData* keyboard)
     if (!window || SDL_GetKeyboardFocus() != window)
     {
         std::memset(keyboard->keys, 0, sizeof keyboard->keys);
-        std::memset(pressedSinceRead, 0, sizeof pressedSinceRead);
+        keyboardKeys.Clear();
         return true;
     }
     int length = 0;
     const Uint8* state = SDL_GetKeyboardState(&length);
-    keyMap.Fill(state, length, keyboard->keys);
-    for (int key = 0; key < 256; ++key)
-        keyboard->keys[key] = static_cast<std::uint8_t>(keyboard->keys[key] | pressedSinceRead[key]);
-    std::memset(pressedSinceRead, 0, sizeof pressedSinceRead);
+    keyboardKeys.Read(state, length, keyMap, keyboard->keys);
     return true;
 }
 
@@ -359,9 +374,22 @@ void SdlCore::UserMessage(const char* text, const char* title, int, int* answer)
     int pressed = 0;
     // The clock stands still while the box waits for the user.
     Pause();
-    if (SDL_ShowMessageBox(&box, &pressed) != 0)
-        KitLog::Error(std::string("cannot show the message box \"") + title +
-                      "\": " + SDL_GetError());
+    {
+        const ModalSignals signals;
+        const bool shown = SDL_ShowMessageBox(&box, &pressed) == 0;
+        if (signals.Received() != 0)
+        {
+            // The signal ended the box; the run ends as it would have at the next frame.
+            KitLog::Info(std::string(signals.Received() == SIGINT ? "SIGINT" : "SIGTERM") +
+                         " while the message box \"" + title + "\" was up: ending the run");
+            running = false;
+        }
+        else if (!shown)
+        {
+            KitLog::Error(std::string("cannot show the message box \"") + title +
+                          "\": " + SDL_GetError());
+        }
+    }
     Resume();
     if (answer)
         *answer = pressed;

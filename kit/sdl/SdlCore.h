@@ -5,11 +5,13 @@
 #include "kit/sdl/DisplayServerCpu.h"
 #include "kit/sdl/FrameRateReadout.h"
 #include "kit/sdl/KeyMap.h"
+#include "kit/sdl/KeyboardTracker.h"
 #include "kit/KitCore.h"
 #include "kit/RunFigures.h"
 #include "kit/SteppedClock.h"
 #include "kit/sdl/SurfacePresenter.h"
 #include "kit/sdl/TextCache.h"
+#include "kit/sdl/X11HeldKeys.h"
 
 #include <SDL.h>
 
@@ -67,9 +69,8 @@ private:
     bool minimised = false;
 
     KeyMap keyMap;
-    // Keys pressed since the last GetKeyboardData count as down once, so that a tap
-    // shorter than a frame is not lost.
-    std::uint8_t pressedSinceRead[256] = {};
+    KeyboardTracker keyboardKeys;
+    X11HeldKeys systemHeldKeys;
     TextCache texts;
     std::vector<QueuedText> queuedTexts;
 

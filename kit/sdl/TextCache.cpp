@@ -37,7 +37,7 @@ bool TextCache::Open()
     const std::string file = FontLocator::Find("Arial:bold");
     if (file.empty())
     {
-        KitLog::Info("text is off: fontconfig found no font");
+        KitLog::Info("text is off: no font found");
         return false;
     }
     font = TTF_OpenFont(file.c_str(), 12);

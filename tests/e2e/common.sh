@@ -62,14 +62,25 @@ e2e_cleanup() {
   fi
 }
 
-# e2e_setup BINARY [sprite|no-sprite]: a fresh working folder (with a copy of the
-# sprite from the binary's folder unless no-sprite) and the clean-up on exit.
+# e2e_setup BINARY [sprite|no-sprite|elsewhere]: a fresh working folder (with a copy
+# of the sprite from the binary's folder for sprite) and the clean-up on exit. The kit
+# also looks for the sprite beside the binary, so without the sprite the test runs
+# a copy of the binary in a folder of its own, with nothing beside it; elsewhere runs
+# the binary where it is from the empty working folder, as a user who starts it from
+# any other folder.
 e2e_setup() {
   FLOCK_BIN=$(realpath -e "$1" 2>/dev/null) || FLOCK_BIN="$1"
   local sprite="${2:-sprite}"
   [ -x "$FLOCK_BIN" ] || { echo "FAIL: no program at '$FLOCK_BIN'" >&2; exit 1; }
   WORK=$(mktemp -d "${TMPDIR:-/tmp}/flock-e2e.XXXXXX")
   trap e2e_cleanup EXIT
+  if [ "$sprite" = no-sprite ]; then
+    local lone
+    lone=$(mktemp -d "${TMPDIR:-/tmp}/flock-e2e-bin.XXXXXX")
+    e2e_remove_at_exit "$lone"
+    cp "$FLOCK_BIN" "$lone/flock" || e2e_fail "expected to copy $FLOCK_BIN, got a failure"
+    FLOCK_BIN="$lone/flock"
+  fi
   if [ "$sprite" = sprite ]; then
     local image
     image="$(dirname "$FLOCK_BIN")/enemyBullet.png"
@@ -194,9 +205,9 @@ e2e_main_window() {
 e2e_wait_first_frame() {
   local tries lit
   for tries in $(seq $((${1:-10} * 10))); do
-    lit=$(import -window "$FLOCK_WINDOW" -crop "${E2E_TEXT_WIDTH}x${E2E_TEXT_HEIGHT}+0+0" \
-      +repage -format '%[fx:maxima]' info: 2>/dev/null)
-    [ -n "$lit" ] && [ "$lit" != 0 ] && return 0
+    lit=$(python3 "$E2E_DIR/xwindow.py" lit "$FLOCK_WINDOW" "$E2E_TEXT_WIDTH" \
+      "$E2E_TEXT_HEIGHT" 2>/dev/null)
+    [ "$lit" = 1 ] && return 0
     sleep 0.1
   done
   e2e_fail "expected the window's first frame (its texts) within ${1:-10} s, got none"
@@ -297,28 +308,33 @@ x11.XCloseDisplay(display)
 EOF
 }
 
-# e2e_screenshot NAME: the main window's client area as NAME.png and NAME.ppm.
+# e2e_screenshot NAME: the main window's client area as NAME.ppm, read from the
+# server with each channel widened exactly from the display's bits (ImageMagick's
+# import widens a 16-bit display's black to (8, 0, 8)).
 e2e_screenshot() {
-  import -window "$FLOCK_WINDOW" "$WORK/$1.png" ||
-    e2e_fail "expected a screenshot of window $FLOCK_WINDOW, got a failure from import"
-  convert "$WORK/$1.png" -depth 8 "$WORK/$1.ppm" ||
-    e2e_fail "expected to convert $1.png, got a failure from convert"
+  python3 "$E2E_DIR/xwindow.py" shot "$FLOCK_WINDOW" "$WORK/$1.ppm" ||
+    e2e_fail "expected a screenshot of window $FLOCK_WINDOW, got a failure"
 }
 
 # e2e_pixels CHECK NAME...: checks screenshots (by NAME) with the pixel checker
 # below; it prints what it expected and what it got. CHECK is text-only, sprites,
 # field-differs, fps-differs, or colours:R/G/B,... (only those colours outside the
-# texts, each on at least 64 pixels).
+# texts, each on at least 64 pixels). E2E_PRECISION ("R G B") widens the colours
+# compared to a display's precision.
 e2e_pixels() {
   local check="$1"
   shift
   local files=() name
   for name in "$@"; do files+=("$WORK/$name.ppm"); done
   python3 - "$check" "$E2E_TEXT_WIDTH" "$E2E_TEXT_HEIGHT" "${files[@]}" <<'EOF' ||
+import os
 import sys
 
 check, text_width, text_height = sys.argv[1], int(sys.argv[2]), int(sys.argv[3])
 paths = sys.argv[4:]
+# How far a shown channel may lie from the drawn one: 0 on a 24-bit display, one step
+# of the display's own bits otherwise (8 for 5 bits, 4 for 6), from E2E_PRECISION.
+tolerance = [int(v) for v in os.environ.get("E2E_PRECISION", "0 0 0").split()]
 # A whole agent over black shows about 150 lit pixels, about 60 of them in the
 # sprite's hot colours.
 SPRITE_PIXELS_MIN = 300
@@ -407,7 +423,7 @@ elif check == "sprites":
             lit += 1
             if r >= 128 and r - b >= 40:
                 hot += 1
-            if not (r + 2 >= g and g + 2 >= b):
+            if not (r + 2 + tolerance[0] >= g and g + 2 + tolerance[1] >= b):
                 wrong.append((x, y, r, g, b))
         if lit > AGENTS * LIT_PIXELS_PER_AGENT_MAX:
             fail(f"{path}: expected at most {AGENTS * LIT_PIXELS_PER_AGENT_MAX} lit pixels "
@@ -449,8 +465,10 @@ elif check.startswith("colours:"):
             y, x = divmod(i, width)
             if in_text(x, y):
                 continue
-            if colour in counts:
-                counts[colour] += 1
+            near = [c for c in allowed
+                    if all(abs(a - b) <= t for a, b, t in zip(c, colour, tolerance))]
+            if near:
+                counts[near[0]] += 1
             else:
                 stray.append((x, y) + colour)
         if stray:

@@ -145,7 +145,8 @@ cases = [
     ("empty", "box", lambda: b""),
     ("cut_after_header", "box", lambda: solid(16, 16, GREEN)[:33]),
     ("cut_in_data", "box", cut_in_data),
-    ("bad_crc", "box", bad_crc),
+    # libpng's own account of the fault comes in the kit's one line, not beside it.
+    ("bad_crc", "box", bad_crc, "libpng error: IDAT: CRC error"),
     ("random_bytes", "box", lambda: random.Random(6).randbytes(4096)),
     ("text", "box", lambda: b"This is the sprite of the flock, in words.\n"),
     ("directory", "box", None, "not a regular file"),
@@ -248,12 +249,14 @@ run_case() {
   if grep -q 'Sanitizer' "$WORK/stderr"; then
     e2e_fail "expected no sanitizer report, got one on stderr"
   fi
-  # The kit's own account is one line; libpng adds its own line for a broken PNG.
-  local lines others
+  # The kit's own account is the one line on stderr (none for an image that loads);
+  # what the decoder's library prints goes into it and the log.
+  local lines others expected=0
+  [ "$outcome" = box ] && expected=1
   lines=$(grep -c '^flock: ' "$WORK/stderr")
-  others=$(grep -vc -e '^flock: ' -e '^libpng error: ' "$WORK/stderr")
-  [ "$lines" -le 1 ] && [ "$others" -eq 0 ] ||
-    e2e_fail "expected at most one kit line and libpng's own on stderr, got $lines and $others others"
+  others=$(grep -vc '^flock: ' "$WORK/stderr")
+  [ "$lines" -eq "$expected" ] && [ "$others" -eq 0 ] ||
+    e2e_fail "expected $expected kit line and nothing else on stderr, got $lines and $others others: $(head -c 600 "$WORK/stderr")"
   e2e_log_summary | grep "run ended" >/dev/null ||
     e2e_fail "expected the log's summary entry, got none"
   e2e_pass "$name: $outcome, then Escape ended the run with status 0"

@@ -1,9 +1,8 @@
 #!/usr/bin/env bash
 # SIGINT and SIGTERM where the program does not run frames: asleep while minimised
-# (under twm), and waiting on the modal "Texture Load Error" box. Minimised, the
-# signal wakes the program, which ends at once with status 0 and the log's summary.
-# The box is the user's to dismiss: the signal is kept until then, and the run ends
-# with status 0 right after it, without another frame.
+# (under twm), and waiting on the modal "Texture Load Error" box. Either way the
+# signal ends the run within a second, with status 0 and the log's summary; the box
+# goes with it, and no frame is shown after it.
 # Usage: robust_signals.sh FLOCK_BINARY minimised|box INT|TERM
 set -uo pipefail
 source "$(dirname "$0")/common.sh"
@@ -38,25 +37,22 @@ case "$where" in
   box)
     e2e_start_at_box "$1"
     kill "-$signal" "$FLOCK_PID"
-    sleep 0.5
-    e2e_running || e2e_fail "expected the box to stay until dismissed, got the run ended"
-    xvfb_find_window "Texture Load Error" 0 >/dev/null ||
-      e2e_fail "expected the box to stay until dismissed, got it gone"
-    xdotool windowfocus "$FLOCK_BOX"
-    xdotool key Return
     e2e_wait_exit 5
     [ "$FLOCK_EXIT_MS" -le 1000 ] ||
-      e2e_fail "expected the run to end within 1000 ms of the box, got $FLOCK_EXIT_MS ms"
+      e2e_fail "expected SIG$signal to end the run at the box within 1000 ms, got $FLOCK_EXIT_MS ms"
     [ "$FLOCK_STATUS" -eq 0 ] || e2e_fail "expected exit status 0, got $FLOCK_STATUS"
+    ! xvfb_find_window "Texture Load Error" 0 >/dev/null ||
+      e2e_fail "expected the box to go with the run, got it still on the screen"
     # One line, the kit's account of the missing file; the summary closes the log.
-    lines=$(wc -l <"$WORK/stderr")
-    [ "$lines" -eq 1 ] || e2e_fail "expected one line on stderr, got $lines"
+    e2e_stderr_line "flock: cannot load the image enemyBullet.png*" "name the missing sprite"
     summary=$(e2e_log_summary)
     case "$summary" in
-      "run ended: 1 frames shown"* | "run ended: 0 frames shown"*) ;;
-      *) e2e_fail "expected the summary of a run without further frames, got '$summary'" ;;
+      "run ended: 0 frames shown"*) ;;
+      *) e2e_fail "expected the summary of a run that showed no frame, got '$summary'" ;;
     esac
-    e2e_pass "SIG$signal at the box: kept until the box went, then status 0 ($summary)"
+    grep -q "SIG$signal while the message box" "$WORK/kit_log.html" ||
+      e2e_fail "expected the log to tell of SIG$signal at the box, got no such entry"
+    e2e_pass "SIG$signal at the box: status 0 after $FLOCK_EXIT_MS ms ($summary)"
     ;;
   *) e2e_fail "unknown case: $where" ;;
 esac

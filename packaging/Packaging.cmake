@@ -1,0 +1,83 @@
+# Installing the program, and its Debian package through CPack.
+#
+# The tree under the prefix: the program in games/ (Debian's folder for games; bin/
+# would put it beside, or in front of, util-linux's own flock, the file-locking
+# command), its sprite in share/flock, where the kit finds it from the program's
+# folder; on freedesktop systems a desktop entry, icons in the hicolor theme's sizes
+# and a manual page.
+include(GNUInstallDirs)
+set(FLOCK_INSTALL_BINDIR games CACHE STRING
+    "Folder of the program under the prefix; the sprite goes to ../share/flock from it")
+set(FLOCK_INSTALL_DATADIR ${CMAKE_INSTALL_DATADIR}/flock)
+
+install(TARGETS flock RUNTIME DESTINATION ${FLOCK_INSTALL_BINDIR})
+install(FILES ${CMAKE_SOURCE_DIR}/assets/enemyBullet.png DESTINATION ${FLOCK_INSTALL_DATADIR})
+
+if(UNIX AND NOT APPLE)
+  find_package(Python3 COMPONENTS Interpreter REQUIRED)
+  find_program(FLOCK_GZIP gzip REQUIRED)
+
+  # Icons drawn from the sprite's art at build time.
+  set(FLOCK_ICON_SIZES 16 22 24 32 48 64 128 256)
+  set(icon_files)
+  foreach(size IN LISTS FLOCK_ICON_SIZES)
+    set(icon ${CMAKE_BINARY_DIR}/icons/${size}x${size}/flock.png)
+    add_custom_command(OUTPUT ${icon}
+      COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/icons/${size}x${size}
+      COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/assets/make_icon.py png ${size} ${icon}
+      DEPENDS ${CMAKE_SOURCE_DIR}/assets/make_icon.py ${CMAKE_SOURCE_DIR}/assets/make_enemyBullet.py
+      COMMENT "Drawing the ${size} x ${size} icon")
+    list(APPEND icon_files ${icon})
+    install(FILES ${icon} DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps)
+  endforeach()
+
+  # The manual page and the changelog compressed as Debian wants them: no name or
+  # time stamp in the gzip header, so that builds are the same byte for byte.
+  set(man_page ${CMAKE_BINARY_DIR}/packaging/flock.6.gz)
+  set(changelog ${CMAKE_BINARY_DIR}/packaging/changelog.gz)
+  add_custom_command(OUTPUT ${man_page} ${changelog}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/packaging
+    COMMAND ${FLOCK_GZIP} -9nc ${CMAKE_SOURCE_DIR}/packaging/flock.6 > ${man_page}
+    COMMAND ${FLOCK_GZIP} -9nc ${CMAKE_SOURCE_DIR}/packaging/changelog > ${changelog}
+    DEPENDS ${CMAKE_SOURCE_DIR}/packaging/flock.6 ${CMAKE_SOURCE_DIR}/packaging/changelog
+    VERBATIM)
+  add_custom_target(flock_install_files ALL DEPENDS ${icon_files} ${man_page} ${changelog})
+
+  install(FILES ${man_page} DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
+  install(FILES ${changelog} ${CMAKE_SOURCE_DIR}/packaging/copyright
+          DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/flock)
+
+  # The desktop entry names the program by its full path, written at install time
+  # for the prefix installed to: a bare "flock" on the search path is util-linux's.
+  install(CODE "
+    set(FLOCK_EXEC \"\${CMAKE_INSTALL_PREFIX}/${FLOCK_INSTALL_BINDIR}/flock\")
+    configure_file(\"${CMAKE_SOURCE_DIR}/packaging/flock.desktop.in\"
+                   \"${CMAKE_BINARY_DIR}/packaging/flock.desktop\" @ONLY)
+    file(INSTALL DESTINATION \"\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_DATADIR}/applications\"
+         TYPE FILE FILES \"${CMAKE_BINARY_DIR}/packaging/flock.desktop\")
+  ")
+endif()
+
+# The Debian package: flock_<version>_<architecture>.deb, its dependencies read from
+# the shared libraries the program links (dpkg-shlibdeps).
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME flock)
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_CONTACT "Flock developers <flock@example.org>")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "real-time flocking simulation")
+set(CPACK_PACKAGE_DESCRIPTION
+    "Twenty agents flock across an 800 x 600 window by alignment, cohesion\n\
+and separation. The simulation steps every 50 ms; every frame in between\n\
+is drawn by interpolation, pixel by pixel, into a software frame buffer.\n\
+Escape ends the run.")
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+# The install runs with DESTDIR, so that the desktop entry sees the real prefix.
+set(CPACK_SET_DESTDIR ON)
+set(CPACK_INSTALL_PREFIX /usr)
+set(CPACK_STRIP_FILES ON)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_PACKAGE_SECTION games)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-liberation2")
+include(CPack)

@@ -1,0 +1,65 @@
+#!/usr/bin/env bash
+# Started from a folder without the sprite, the program finds it beside itself (a
+# plain build), or in ../share/flock from its folder (an installed tree): the flock
+# shows without a box, the log names the file it loaded, the window carries the title
+# "Flock" and the icon drawn from the sprite's art, and Escape ends the run cleanly.
+# Usage: start_anywhere.sh FLOCK_BINARY SOURCE_FOLDER [LOG_TEXT]
+# LOG_TEXT, if given, is a text the kit's log must hold too.
+set -uo pipefail
+source "$(dirname "$0")/common.sh"
+
+source_folder="${2:?usage: start_anywhere.sh FLOCK_BINARY SOURCE_FOLDER [LOG_TEXT]}"
+log_text="${3:-}"
+e2e_setup "$1" elsewhere
+[ ! -e "$WORK/enemyBullet.png" ] || e2e_fail "expected a working folder without the sprite"
+if [ -f "$(dirname "$FLOCK_BIN")/enemyBullet.png" ]; then
+  expected_sprite="$(dirname "$FLOCK_BIN")/enemyBullet.png"
+else
+  expected_sprite="$(dirname "$FLOCK_BIN")/../share/flock/enemyBullet.png"
+fi
+e2e_xvfb
+e2e_launch
+e2e_main_window
+e2e_wait_first_frame
+first_frame_ms=$(($(e2e_now_ms) - FLOCK_LAUNCH_MS))
+sleep 0.5
+xvfb_find_window "Texture Load Error" 0 >/dev/null &&
+  e2e_fail "expected the sprite to be found, got the \"Texture Load Error\" box"
+e2e_screenshot field
+e2e_pixels sprites field
+grep -qF "loaded the image enemyBullet.png from $expected_sprite, 16 x 16 pixels" \
+  "$WORK/kit_log.html" ||
+  e2e_fail "expected the log to name $expected_sprite as the file loaded, got none such"
+[ -z "$log_text" ] || grep -qF "$log_text" "$WORK/kit_log.html" ||
+  e2e_fail "expected the log to say \"$log_text\", got no such entry"
+
+# The window's icon is the 48 x 48 drawing of assets/make_icon.py, pixel for pixel.
+python3 "$E2E_DIR/xwindow.py" icon "$FLOCK_WINDOW" >"$WORK/icon.txt" ||
+  e2e_fail "expected the window to carry an icon, got none"
+python3 - "$WORK/icon.txt" "$source_folder/assets" <<'PY' || e2e_fail "the window's icon differs"
+import sys
+sys.path.insert(0, sys.argv[2])
+import make_icon
+
+lines = open(sys.argv[1]).read().split("\n")
+width, height = (int(v) for v in lines[0].split())
+if (width, height) != (48, 48):
+    sys.exit(f"FAIL: expected a 48 x 48 icon, got {width} x {height}")
+drawn = make_icon.rgba_rows(48)
+for row in range(48):
+    got = [int(v) for v in lines[1 + row].split(",")]
+    for column in range(48):
+        want = drawn[row][column]
+        have = tuple(got[column * 4:column * 4 + 4])
+        # A fully transparent pixel's colour carries no meaning.
+        if want[3] == 0 and have[3] == 0:
+            continue
+        if have != want:
+            sys.exit(f"FAIL: icon pixel ({column}, {row}): expected {want}, got {have}")
+print("icon: the 48 x 48 drawing of make_icon.py")
+PY
+
+e2e_key Escape
+e2e_wait_exit 5
+e2e_expect_clean_end
+e2e_pass "started from elsewhere: sprite from $expected_sprite, first frame $first_frame_ms ms after launch"
