@@ -135,24 +135,16 @@ std::string FloatText::Shortest(float value)
     const bool negative = value < 0.0f;
     const float magnitude = negative ? -value : value;
 
-    // Nine significant digits always read back; the shortest length is found by
-    // bisection, since a decimal that reads back stays one with more digits.
-    int low = 1;
-    int high = 9;
+    // Nine significant digits always read back, and a decimal that reads back stays one
+    // with more digits: so the search goes down from nine until a length has none.
+    // Most floats of a simulation need eight or nine.
     Decimal best = Rounded(magnitude, 9);
-    while (low < high)
+    for (int count = 8; count >= 1; --count)
     {
-        const int middle = (low + high) / 2;
         Decimal candidate{};
-        if (ShortestOfLength(magnitude, middle, &candidate))
-        {
-            best = candidate;
-            high = middle;
-        }
-        else
-        {
-            low = middle + 1;
-        }
+        if (!ShortestOfLength(magnitude, count, &candidate))
+            break;
+        best = candidate;
     }
 
     std::string digits = std::to_string(best.digits);
