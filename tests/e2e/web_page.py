@@ -4,7 +4,8 @@ page's text and the browser's console.
 
     web_page.py CASE BUILD_WEB_DIR [PROFILE_DIR]
 
-CASE: flock, escape, missing_sprite or figures (prints the page's figures).
+CASE: flock, escape, missing_sprite; figures (prints the page's figures) or screenshot
+(saves the page to $FLOCK_WEB_SCREENSHOT).
 """
 
 import functools
@@ -270,8 +271,19 @@ def case_figures(driver, url):
     print(summary[0] if summary else "no summary", frames_before)
 
 
+def case_screenshot(driver, url):
+    """Saves the page three seconds into a run to the file $FLOCK_WEB_SCREENSHOT."""
+    driver.set_window_size(860, 840)
+    driver.get(url)
+    wait_for(driver, first_frame, "the first frame")
+    time.sleep(3.0)
+    check_running_world(canvas_shot(driver), with_agents=True)
+    with open(os.environ["FLOCK_WEB_SCREENSHOT"], "wb") as out:
+        out.write(driver.get_screenshot_as_png())
+
+
 CASES = {"flock": case_flock, "escape": case_escape, "missing_sprite": case_missing_sprite,
-         "figures": case_figures}
+         "figures": case_figures, "screenshot": case_screenshot}
 
 
 def main():
