@@ -2,7 +2,7 @@
 # The web build's page in headless Chromium (web_page.py drives it through
 # chromedriver), served from 127.0.0.1; each case in a browser profile of its own.
 #
-#   web.sh BUILD_WEB_DIR CASE     CASE: flock, escape or missing_sprite
+#   web.sh BUILD_WEB_DIR CASE     CASE: flock, escape, missing_sprite or hidden
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 
 WEB_DIR="$1"

@@ -4,7 +4,7 @@ page's text and the browser's console.
 
     web_page.py CASE BUILD_WEB_DIR [PROFILE_DIR]
 
-CASE: flock, escape, missing_sprite; figures (prints the page's figures) or screenshot
+CASE: flock, escape, missing_sprite, hidden; figures (prints the page's figures) or screenshot
 (saves the page to $FLOCK_WEB_SCREENSHOT).
 """
 
@@ -241,6 +241,34 @@ def case_missing_sprite(driver, url):
           "expected the one error of the missing sprite in the console, got %r" % errors)
 
 
+def case_hidden(driver, url):
+    """While the page is hidden (another tab in front) the kit's clock stands still: the
+    kit's log tells the kit time when the page was hidden and when it was shown again."""
+    driver.get(url)
+    wait_for(driver, first_frame, "the first frame")
+    page = driver.current_window_handle
+    driver.switch_to.new_window("tab")
+    time.sleep(1.0)
+    driver.close()
+    driver.switch_to.window(page)
+    seen = []
+
+    def shown_again(d):
+        seen.extend(message for _, message in console(d))
+        return any("page shown again" in message for message in seen)
+
+    wait_for(driver, shown_again, "the page to be shown again")
+    times = {}
+    for message in seen:
+        match = re.search(r"page (hidden|shown again) at kit time (\d+) ms", message)
+        if match:
+            times.setdefault(match.group(1), int(match.group(2)))
+    check("hidden" in times, "the page was not seen hidden: %r" % seen)
+    paused = times["shown again"] - times["hidden"]
+    check(0 <= paused < 200,
+          "the clock ran on for %d ms of the second the page was hidden" % paused)
+
+
 def case_figures(driver, url):
     driver.get(url)
     wait_for(driver, first_frame, "the first frame")
@@ -283,7 +311,7 @@ def case_screenshot(driver, url):
 
 
 CASES = {"flock": case_flock, "escape": case_escape, "missing_sprite": case_missing_sprite,
-         "figures": case_figures, "screenshot": case_screenshot}
+         "hidden": case_hidden, "figures": case_figures, "screenshot": case_screenshot}
 
 
 def main():
