@@ -2,6 +2,7 @@
 
 #include "kit/ImageCodec.h"
 #include "kit/ImageLocator.h"
+#include "kit/PngChunks.h"
 #include "kit/KitLog.h"
 
 #include <cerrno>
@@ -22,23 +23,17 @@ struct FileCloser
     void operator()(std::FILE* file) const { std::fclose(file); }
 };
 using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
-
-std::uint32_t ReadBigEndian32(const std::uint8_t* bytes)
-{
-    return (std::uint32_t{bytes[0]} << 24) | (std::uint32_t{bytes[1]} << 16) |
-           (std::uint32_t{bytes[2]} << 8) | std::uint32_t{bytes[3]};
-}
 }
 
 bool ImageDecoder::CheckHeader(const std::uint8_t* data, std::size_t size, std::string* reason)
 {
-    static const std::uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
-    if (size < 24 || std::memcmp(data, kSignature, sizeof kSignature) != 0 ||
-        std::memcmp(data + 12, "IHDR", 4) != 0)
+    PngChunks chunks(data, size);
+    PngChunks::Chunk header{};
+    if (!chunks.Next(&header) || !PngChunks::IsType(header, "IHDR") || header.length < 8)
         return true;
     // Both sizes are below 2^32, so their product fits 64 unsigned bits (not signed).
-    const std::uint64_t width = ReadBigEndian32(data + 16);
-    const std::uint64_t height = ReadBigEndian32(data + 20);
+    const std::uint64_t width = PngChunks::ReadBigEndian32(header.data);
+    const std::uint64_t height = PngChunks::ReadBigEndian32(header.data + 4);
     if (width * height > static_cast<std::uint64_t>(kMaxPixels))
     {
         *reason = "image of " + std::to_string(width) + " x " + std::to_string(height) +

@@ -10,6 +10,7 @@ struct LogState
 {
     std::FILE* file = nullptr;
     std::vector<std::string> entries;
+    KitLog::Echo echo = nullptr;
     std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
 };
 
@@ -66,6 +67,11 @@ const std::vector<std::string>& KitLog::Entries()
     return State().entries;
 }
 
+void KitLog::SetEcho(Echo echo)
+{
+    State().echo = echo;
+}
+
 void KitLog::ClearEntries()
 {
     State().entries.clear();
@@ -96,6 +102,8 @@ void KitLog::Write(const char* kind, const std::string& text)
     if (state.entries.size() == kMaxKeptEntries)
         state.entries.erase(state.entries.begin());
     state.entries.push_back(text);
+    if (state.echo)
+        state.echo(kind, text);
     if (!state.file)
         return;
     const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(

@@ -25,6 +25,11 @@ public:
     static const std::vector<std::string>& Entries();
     static void ClearEntries();
 
+    // Every entry is also handed to echo (kind "info", "error" or "summary"), for a core
+    // whose user reads the log elsewhere, such as a browser's console; null for none.
+    using Echo = void (*)(const char* kind, const std::string& text);
+    static void SetEcho(Echo echo);
+
     // Returns text with <, >, &, " and ' replaced by their HTML entities.
     static std::string Escape(const std::string& text);
 

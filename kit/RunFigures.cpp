@@ -5,7 +5,9 @@
 #include <cstring>
 #include <ctime>
 
-#if defined(__linux__)
+#if defined(__EMSCRIPTEN__)
+#include <emscripten.h>
+#elif defined(__linux__)
 #include <time.h>
 #include <unistd.h>
 #elif defined(_WIN32)
@@ -23,10 +25,13 @@ std::uint64_t FileTimeTicks(const FILETIME& time)
 #endif
 
 // Milliseconds since the process started, from the kernel's record of its start in
-// clock ticks since boot (so to a tick, 10 ms); negative when that cannot be read.
+// clock ticks since boot (so to a tick, 10 ms); negative when that cannot be read. In a
+// web page, the start of the page's load stands for the process's start.
 double MillisecondsSinceProcessStart()
 {
-#if defined(__linux__)
+#if defined(__EMSCRIPTEN__)
+    return emscripten_get_now();
+#elif defined(__linux__)
     std::FILE* stat = std::fopen("/proc/self/stat", "r");
     if (!stat)
         return -1.0;
@@ -130,13 +135,17 @@ std::string RunFigures::Summary(std::uint64_t framesShown, std::uint64_t runMs,
     if (framesShown > 0 && firstFrameAfterStartMs >= 0.0)
         std::snprintf(sinceStart, sizeof sinceStart, " and %.0f ms after the process started",
                       firstFrameAfterStartMs);
+    // A browser tells its pages nothing of the CPU time they take.
+    char cpuPerFrame[48] = "CPU per frame unknown";
+    if (cpuMs > 0.0)
+        std::snprintf(cpuPerFrame, sizeof cpuPerFrame, "%.3f ms of CPU per frame", cpuMs / frames);
     char summary[512];
     std::snprintf(summary, sizeof summary,
                   "run ended: %llu frames shown in %.3f s, %.1f frames per second, first frame "
-                  "%llu ms after %s started%s, %.3f ms of CPU per frame, mean Update %.3f ms, "
+                  "%llu ms after %s started%s, %s, mean Update %.3f ms, "
                   "mean frame work of the program %.3f ms",
                   static_cast<unsigned long long>(framesShown), seconds, meanFps,
-                  static_cast<unsigned long long>(firstFrameMs), kitName, sinceStart, cpuMs / frames,
+                  static_cast<unsigned long long>(firstFrameMs), kitName, sinceStart, cpuPerFrame,
                   mean(updateTicks, updates), mean(programTicks, programFrames));
     if (displayServer.empty())
         return summary;

@@ -1,8 +1,8 @@
 #include "kit/StbDecoder.h"
 
 #include "kit/ImageDecoder.h"
+#include "kit/PngChunks.h"
 
-#include <array>
 #include <cstring>
 #include <memory>
 
@@ -36,60 +36,22 @@ struct StbFree
     void operator()(stbi_uc* pixels) const { stbi_image_free(pixels); }
 };
 
-std::uint32_t ReadBigEndian32(const std::uint8_t* bytes)
-{
-    return (std::uint32_t{bytes[0]} << 24) | (std::uint32_t{bytes[1]} << 16) |
-           (std::uint32_t{bytes[2]} << 8) | std::uint32_t{bytes[3]};
-}
-
-constexpr std::array<std::uint32_t, 256> MakeCrcTable()
-{
-    std::array<std::uint32_t, 256> table{};
-    for (std::uint32_t n = 0; n < 256; ++n)
-    {
-        std::uint32_t c = n;
-        for (int k = 0; k < 8; ++k)
-            c = (c & 1u) ? 0xedb88320u ^ (c >> 1) : c >> 1;
-        table[n] = c;
-    }
-    return table;
-}
-constexpr std::array<std::uint32_t, 256> kCrcTable = MakeCrcTable();
-
-std::uint32_t Crc32(const std::uint8_t* bytes, std::size_t length)
-{
-    std::uint32_t c = 0xffffffffu;
-    for (std::size_t i = 0; i < length; ++i)
-        c = kCrcTable[(c ^ bytes[i]) & 0xffu] ^ (c >> 8);
-    return c ^ 0xffffffffu;
-}
 }
 
 bool StbDecoder::CheckChunks(const std::uint8_t* data, std::size_t size, std::string* reason)
 {
-    static const std::uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
-    if (size < 8 || std::memcmp(data, kSignature, sizeof kSignature) != 0)
-        return true;
-    std::size_t at = 8;
-    // Each chunk: length, type, data, CRC over type and data. A chunk cut short is left
-    // to the decoder, which refuses a file without its image data.
-    while (at + 12 <= size)
+    PngChunks chunks(data, size);
+    PngChunks::Chunk chunk{};
+    while (chunks.Next(&chunk))
     {
-        const std::uint64_t length = ReadBigEndian32(data + at);
-        if (length > size - at - 12)
-            return true;
-        const std::uint8_t* type = data + at + 4;
-        const std::uint32_t stored = ReadBigEndian32(type + 4 + length);
         // Upper case first letter: a critical chunk, which libpng will not do without.
-        const bool critical = (type[0] & 0x20) == 0;
-        if (critical && Crc32(type, static_cast<std::size_t>(length) + 4) != stored)
+        const bool critical = (chunk.type[0] & 0x20) == 0;
+        if (critical && PngChunks::Crc(chunk) != chunk.storedCrc)
         {
-            *reason = "cannot decode: CRC error in chunk " + std::string(type, type + 4);
+            *reason = "cannot decode: CRC error in chunk " +
+                      std::string(chunk.type, chunk.type + 4);
             return false;
         }
-        if (std::memcmp(type, "IEND", 4) == 0)
-            return true;
-        at += static_cast<std::size_t>(length) + 12;
     }
     return true;
 }

@@ -1,6 +1,7 @@
 #include "tools/TraceWriter.h"
 
-#include <charconv>
+#include "tools/FloatText.h"
+
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -8,13 +9,6 @@
 
 namespace
 {
-std::string Shortest(float value)
-{
-    char text[32];
-    const auto result = std::to_chars(text, text + sizeof text, value);
-    return std::string(text, result.ptr);
-}
-
 void AppendVector(std::string& line, const char* name, const C_Vector2& vector)
 {
     line += '"';
@@ -29,7 +23,7 @@ std::string TraceWriter::Decimal(float value)
 {
     if (!std::isfinite(value))
         return "null";
-    std::string text = Shortest(value);
+    std::string text = FloatText::Shortest(value);
     if (text.find_first_of(".e") == std::string::npos)
         text += ".0";
     return text;
@@ -49,7 +43,7 @@ std::string TraceWriter::StepLine(const TracingCore::Step& step)
     // The kit's times are whole milliseconds, so the time is written without a point.
     std::string line = "{\"step\":" + std::to_string(step.step) +
                        ",\"frame\":" + std::to_string(step.frame) + ",\"time\":" +
-                       (std::isfinite(step.time) ? Shortest(step.time) : "null") + ",\"agents\":[";
+                       (std::isfinite(step.time) ? FloatText::Shortest(step.time) : "null") + ",\"agents\":[";
     for (std::size_t i = 0; i < step.agents.size(); ++i)
     {
         const TracingCore::AgentState& agent = step.agents[i];

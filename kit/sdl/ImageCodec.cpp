@@ -1,8 +1,11 @@
-// The SDL platform's decoder: SDL_image (libpng for PNG files).
+// The SDL platform's decoder: SDL_image (libpng for PNG files), and stb_image for the
+// one kind SDL_image gets wrong.
 
 #include "kit/ImageCodec.h"
 
 #include "kit/KitLog.h"
+#include "kit/PngTraits.h"
+#include "kit/StbDecoder.h"
 #include "kit/sdl/StderrCapture.h"
 
 #include <SDL.h>
@@ -46,6 +49,10 @@ bool ImageCodec::Decode(const std::uint8_t* data, std::size_t size, std::uint8_t
         *reason = "file too large to decode";
         return false;
     }
+    // A grey image with a transparent grey level comes out of SDL_image in made-up
+    // colours, fully opaque; stb_image gives the stored levels with alpha 0 on the key.
+    if (!PngTraits::DecodedExactlyBySdlImage(data, size))
+        return StbDecoder::Decode(data, size, pixels, width, height, reason);
     SDL_RWops* memory = SDL_RWFromConstMem(data, static_cast<int>(size));
     if (!memory)
     {

@@ -6,7 +6,7 @@
 
 #include "kit/ImageDecoder.h"
 #include "kit/StbDecoder.h"
-#include "kit/win32/PngTraits.h"
+#include "kit/PngTraits.h"
 
 #ifndef WIN32_LEAN_AND_MEAN
 #define WIN32_LEAN_AND_MEAN

@@ -2,9 +2,8 @@
 # The Windows decoder gives the bytes of the Linux one: image_bytes.exe under Wine
 # (the Windows Imaging Component, stb_image where WIC may not be exact) and the Linux
 # image_bytes (SDL_image on libpng) decode the same PNG files of every kind to the same
-# B, G, R, A bytes, and refuse the same broken ones. Where SDL_image is known to be
-# wrong (an 8-bit grey image with a tRNS colour key comes out in made-up colours, fully
-# opaque), the Windows bytes are held to the bytes the file stores instead.
+# B, G, R, A bytes, and refuse the same broken ones. A grey image with a tRNS colour
+# key, which SDL_image alone gets wrong, is held on both to the bytes the file stores.
 # Usage: wine_decode.sh IMAGE_BYTES IMAGE_BYTES_EXE
 set -uo pipefail
 source "$(dirname "$0")/common.sh"
@@ -133,15 +132,15 @@ while IFS='|' read -r name outcome; do
     echo "FAIL: $name: expected both to load, got Linux $linux_status ($(cat "$WORK/$name.linux.err")) and Windows $windows_status ($(tr -d '\r' <"$WORK/$name.windows.err"))"
     failed=1
   elif [ -f "$WORK/images/$name.expected" ]; then
-    if cmp -s "$WORK/images/$name.expected" "$WORK/$name.windows"; then
-      cmp -s "$WORK/images/$name.expected" "$WORK/$name.linux" && linux_says="so does Linux" ||
-        linux_says="Linux's SDL_image does not"
-      echo "PASS: $name: the stored bytes ($linux_says)"
-    else
-      echo "FAIL: $name: expected the stored bytes, got a difference:" \
-           "$(cmp "$WORK/images/$name.expected" "$WORK/$name.windows" 2>&1 | head -1)"
-      failed=1
-    fi
+    for side in windows linux; do
+      if cmp -s "$WORK/images/$name.expected" "$WORK/$name.$side"; then
+        echo "PASS: $name: the stored bytes on $side"
+      else
+        echo "FAIL: $name: expected the stored bytes on $side, got a difference:" \
+             "$(cmp "$WORK/images/$name.expected" "$WORK/$name.$side" 2>&1 | head -1)"
+        failed=1
+      fi
+    done
   elif ! cmp -s "$WORK/$name.linux" "$WORK/$name.windows"; then
     echo "FAIL: $name: expected the same size and bytes, got Linux '$(head -1 "$WORK/$name.linux")'," \
          "Windows '$(head -1 "$WORK/$name.windows")', first difference: $(cmp "$WORK/$name.linux" "$WORK/$name.windows" 2>&1 | head -1)"

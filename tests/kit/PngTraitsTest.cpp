@@ -1,7 +1,7 @@
-// Which PNG files the Win32 core hands to the Windows Imaging Component and which to
-// stb_image: decided on the chunks before the image data.
+// Which PNG files the Win32 core hands to the Windows Imaging Component and the SDL
+// core to SDL_image, and which to stb_image: decided on the chunks before the image data.
 
-#include "kit/win32/PngTraits.h"
+#include "kit/PngTraits.h"
 
 #include <gtest/gtest.h>
 
@@ -69,6 +69,31 @@ TEST(PngTraitsTest, KindsForWicAndForStb)
     };
     for (const Case& c : cases)
         EXPECT_EQ(PngTraits::DecodedExactlyByWic(c.file.data(), c.file.size()), c.wic) << c.name;
+}
+
+TEST(PngTraitsTest, KindsForSdlImageAndForStb)
+{
+    struct Case
+    {
+        const char* name;
+        Bytes file;
+        bool sdlImage;
+    };
+    const Case cases[] = {
+        {"8-bit grey with tRNS", Png(8, 0, {"tRNS"}), false},
+        {"1-bit grey with tRNS", Png(1, 0, {"tRNS"}), false},
+        {"16-bit grey with tRNS", Png(16, 0, {"tRNS"}), false},
+        {"8-bit grey", Png(8, 0, {}), true},
+        {"8-bit grey and alpha", Png(8, 4, {}), true},
+        {"8-bit RGB with tRNS", Png(8, 2, {"tRNS"}), true},
+        {"8-bit palette with tRNS", Png(8, 3, {"PLTE", "tRNS"}), true},
+        {"16-bit RGBA with gamma", Png(16, 6, {"gAMA"}), true},
+        // After the image data a tRNS chunk is no part of the image.
+        {"8-bit grey, tRNS after the data", Png(8, 0, {}, {"tRNS"}), true},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(PngTraits::DecodedExactlyBySdlImage(c.file.data(), c.file.size()), c.sdlImage)
+            << c.name;
 }
 
 TEST(PngTraitsTest, DataThatIsNoWholePngIsLeftToWic)

@@ -1,0 +1,92 @@
+#include "kit/web/CanvasTexts.h"
+
+#include <emscripten.h>
+
+#include <cstring>
+
+namespace
+{
+// Arial bold at 12 pixels, or the metric twin the system has in its place.
+EM_JS(void, kit_render_text, (int id, const char* text, int red, int green, int blue, int alpha), {
+    const font = 'bold 12px Arial, "Liberation Sans", Helvetica, sans-serif';
+    const canvas = document.createElement('canvas');
+    const context = canvas.getContext('2d');
+    const words = UTF8ToString(text);
+    context.font = font;
+    const metrics = context.measureText(words);
+    canvas.width = Math.max(1, Math.ceil(metrics.width));
+    canvas.height = 15;
+    context.font = font;
+    context.textBaseline = 'top';
+    context.fillStyle = 'rgba(' + red + ',' + green + ',' + blue + ',' + alpha / 255 + ')';
+    context.fillText(words, 0, 0);
+    Module.kitTexts = Module.kitTexts || new Map();
+    Module.kitTexts.set(id, canvas);
+});
+
+EM_JS(void, kit_draw_text, (int id, int x, int y), {
+    const canvas = Module.kitTexts.get(id);
+    if (canvas)
+        Module.kitContext.drawImage(canvas, x, y);
+});
+
+EM_JS(void, kit_forget_text, (int id), {
+    if (Module.kitTexts)
+        Module.kitTexts.delete(id);
+});
+
+bool SameColour(const KitColour& a, const KitColour& b)
+{
+    return a.blue == b.blue && a.green == b.green && a.red == b.red && a.alpha == b.alpha;
+}
+}
+
+CanvasTexts::CanvasTexts(std::size_t capacityValue) : capacity(capacityValue)
+{
+    entries.reserve(capacity);
+}
+
+CanvasTexts::~CanvasTexts()
+{
+    Release();
+}
+
+int CanvasTexts::Get(const char* text, const KitColour& colour)
+{
+    ++useCounter;
+    for (Entry& entry : entries)
+    {
+        if (SameColour(entry.colour, colour) && std::strcmp(entry.text.c_str(), text) == 0)
+        {
+            entry.lastUse = useCounter;
+            return entry.id;
+        }
+    }
+    const int id = nextId++;
+    kit_render_text(id, text, colour.red, colour.green, colour.blue, colour.alpha);
+    Entry fresh{text, colour, id, useCounter};
+    if (entries.size() < capacity)
+    {
+        entries.push_back(std::move(fresh));
+        return id;
+    }
+    Entry* oldest = &entries.front();
+    for (Entry& entry : entries)
+        if (entry.lastUse < oldest->lastUse)
+            oldest = &entry;
+    kit_forget_text(oldest->id);
+    *oldest = std::move(fresh);
+    return id;
+}
+
+void CanvasTexts::Draw(int id, int x, int y)
+{
+    kit_draw_text(id, x, y);
+}
+
+void CanvasTexts::Release()
+{
+    for (const Entry& entry : entries)
+        kit_forget_text(entry.id);
+    entries.clear();
+}

@@ -1,0 +1,34 @@
+# The web core on emscripten's HTML5 API, for a page in the browser: the program as
+# WebAssembly (flock.js, flock.wasm), its sprite packaged in flock.data, and index.html.
+
+# The platform's image decoder: stb_image inside the module. Emscripten's sysroot does
+# not see the system's headers, so Debian's stb headers (libstb-dev) are copied beside
+# the build.
+target_sources(kit_base PRIVATE kit/web/ImageCodec.cpp)
+find_path(FLOCK_STB_DIR stb/stb_image.h PATHS /usr/include NO_CMAKE_FIND_ROOT_PATH REQUIRED)
+foreach(header stb_image.h stb_image_write.h)
+  configure_file(${FLOCK_STB_DIR}/stb/${header} ${CMAKE_BINARY_DIR}/stb-include/stb/${header}
+                 COPYONLY)
+endforeach()
+target_include_directories(kit_base SYSTEM PUBLIC ${CMAKE_BINARY_DIR}/stb-include)
+
+add_library(kit_web STATIC kit/web/WebCore.cpp kit/web/CanvasTexts.cpp)
+target_link_libraries(kit_web PUBLIC kit_base)
+# The loop blocks in Update, which waits for the browser's frame: ASYNCIFY unwinds and
+# rewinds the stack there. Only the functions on the way from main to the two waits
+# (the frame and the message box) are instrumented, as asyncify-only.txt names them;
+# a function added on that way must be named there too, or the page stops at its
+# first wait (the browser tests show it).
+set(FLOCK_WEB_ASYNCIFY "-sASYNCIFY;-sASYNCIFY_ONLY=@${CMAKE_SOURCE_DIR}/kit/web/asyncify-only.txt"
+    CACHE STRING "The ASYNCIFY options of the web build")
+target_link_options(kit_web INTERFACE
+  ${FLOCK_WEB_ASYNCIFY}
+  -sALLOW_MEMORY_GROWTH=1
+  -sENVIRONMENT=web
+  -sEXPORTED_RUNTIME_METHODS=FS
+  "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/assets/enemyBullet.png@/enemyBullet.png")
+add_library(kit_platform ALIAS kit_web)
+set(KIT_MAIN_SOURCE kit/web/KitMain.cpp)
+
+# The page that loads the program, next to it.
+configure_file(${CMAKE_SOURCE_DIR}/kit/web/index.html ${CMAKE_BINARY_DIR}/index.html COPYONLY)

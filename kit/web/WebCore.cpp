@@ -1,0 +1,405 @@
+#include "kit/web/WebCore.h"
+
+#include "kit/ImageDecoder.h"
+#include "kit/KitLog.h"
+
+#include <emscripten.h>
+#include <emscripten/html5.h>
+
+#include <cmath>
+#include <cstring>
+
+namespace
+{
+constexpr std::size_t kTextCacheSize = 32;
+constexpr std::size_t kQueuedTextCapacity = 64;
+constexpr KitColour kWhite{255, 255, 255, 255};
+
+// The page's canvas (id "canvas") at the size asked for, its 2D context kept for every
+// frame; false when the page has no canvas to draw on.
+EM_JS(int, kit_open_canvas, (int width, int height), {
+    const canvas = Module.canvas || document.getElementById('canvas');
+    if (!canvas || !canvas.getContext)
+        return 0;
+    canvas.width = width;
+    canvas.height = height;
+    const context = canvas.getContext('2d', {alpha: false});
+    if (!context)
+        return 0;
+    Module.kitCanvas = canvas;
+    Module.kitContext = context;
+    Module.kitImage = null;
+    return 1;
+});
+
+// Shows the R, G, B, A bytes at pixels on the canvas. The ImageData is a view of the
+// module's memory, made again only when that memory has grown (and so moved).
+EM_JS(void, kit_put_frame, (const std::uint8_t* pixels, int width, int height), {
+    let image = Module.kitImage;
+    if (!image || image.data.buffer !== HEAPU8.buffer || image.data.byteOffset !== pixels) {
+        image = new ImageData(new Uint8ClampedArray(HEAPU8.buffer, pixels, width * height * 4),
+                              width, height);
+        Module.kitImage = image;
+    }
+    Module.kitContext.putImageData(image, 0, 0);
+});
+
+// Waits for the browser's next animation frame; the browser runs its events meanwhile.
+// A hidden page has no animation frames, so this waits until it is shown again.
+EM_ASYNC_JS(void, kit_wait_for_frame, (), {
+    await new Promise(function(resolve) { requestAnimationFrame(resolve); });
+});
+
+// A modal <dialog> with the title, the text (line breaks kept) and an OK button;
+// returns once the user has dismissed it (OK, Enter or Escape).
+EM_ASYNC_JS(void, kit_show_box, (const char* title, const char* text), {
+    const box = document.createElement('dialog');
+    box.id = 'kit-box';
+    const heading = document.createElement('h2');
+    heading.textContent = UTF8ToString(title);
+    const body = document.createElement('p');
+    body.style.whiteSpace = 'pre-line';
+    body.textContent = UTF8ToString(text);
+    const form = document.createElement('form');
+    form.method = 'dialog';
+    const ok = document.createElement('button');
+    ok.id = 'kit-box-ok';
+    ok.textContent = 'OK';
+    form.appendChild(ok);
+    box.append(heading, body, form);
+    document.body.appendChild(box);
+    box.showModal();
+    ok.focus();
+    await new Promise(function(resolve) { box.addEventListener('close', resolve, {once: true}); });
+    box.remove();
+});
+
+// Puts words in place of the canvas, so that the page tells what happened.
+EM_JS(void, kit_replace_canvas, (const char* text), {
+    const note = document.createElement('p');
+    note.id = 'kit-ended';
+    note.textContent = UTF8ToString(text);
+    const canvas = Module.kitCanvas || document.getElementById('canvas');
+    if (canvas && canvas.parentNode)
+        canvas.parentNode.replaceChild(note, canvas);
+    else
+        document.body.appendChild(note);
+    const status = document.getElementById('kit-status');
+    if (status)
+        status.remove();
+});
+
+EM_JS(int, kit_page_has_focus, (), {
+    return document.hasFocus() ? 1 : 0;
+});
+
+EM_JS(int, kit_page_hidden, (), {
+    return document.hidden ? 1 : 0;
+});
+
+// What the page's scripts and tests read: the time from the start of the page's load
+// to the first frame, in milliseconds of performance.now().
+EM_JS(void, kit_mark_first_frame, (double ms), {
+    Module.kitFirstFrameMs = ms;
+});
+
+EM_JS(void, kit_console, (int error, const char* text), {
+    const line = 'flock kit log: ' + UTF8ToString(text);
+    if (error)
+        console.error(line);
+    else
+        console.info(line);
+});
+
+WebCore* CoreOf(void* userData)
+{
+    return static_cast<WebCore*>(userData);
+}
+
+EM_BOOL OnKeyDown(int, const EmscriptenKeyboardEvent* event, void* userData)
+{
+    CoreOf(userData)->KeyDown(static_cast<int>(event->keyCode));
+    return EM_FALSE;
+}
+
+EM_BOOL OnKeyUp(int, const EmscriptenKeyboardEvent* event, void* userData)
+{
+    CoreOf(userData)->KeyUp(static_cast<int>(event->keyCode));
+    return EM_FALSE;
+}
+
+EM_BOOL OnFocus(int eventType, const EmscriptenFocusEvent*, void* userData)
+{
+    CoreOf(userData)->FocusChanged(eventType == EMSCRIPTEN_EVENT_FOCUS);
+    return EM_FALSE;
+}
+
+EM_BOOL OnVisibility(int, const EmscriptenVisibilityChangeEvent* event, void* userData)
+{
+    CoreOf(userData)->VisibilityChanged(event->hidden != 0);
+    return EM_FALSE;
+}
+
+std::uint64_t NowMicroseconds()
+{
+    return static_cast<std::uint64_t>(emscripten_get_now() * 1000.0);
+}
+}
+
+WebCore::WebCore() : texts(kTextCacheSize)
+{
+    queuedTexts.reserve(kQueuedTextCapacity);
+    frameRateText.reserve(32);
+    frameRateDigits.reserve(32);
+}
+
+WebCore::~WebCore()
+{
+    Shutdown();
+}
+
+void WebCore::EchoToConsole(const char* kind, const std::string& text)
+{
+    kit_console(std::strcmp(kind, "error") == 0 ? 1 : 0, text.c_str());
+}
+
+bool WebCore::Initialise(int* width, int* height, bool, int, int, int)
+{
+    if (opened)
+        return true;
+    startMs = emscripten_get_now();
+    if (*width <= 0 || *height <= 0 || !kit_open_canvas(*width, *height))
+    {
+        KitLog::Error("cannot open the window: the page has no canvas to draw on");
+        startFailed = true;
+        return false;
+    }
+    screenWidth = *width;
+    screenHeight = *height;
+    const std::size_t bytes =
+        static_cast<std::size_t>(screenWidth) * static_cast<std::size_t>(screenHeight) * 4;
+    frameBuffer.assign(bytes, 0);
+    canvasPixels.assign(bytes, 0);
+
+    const char* window = EMSCRIPTEN_EVENT_TARGET_WINDOW;
+    emscripten_set_keydown_callback(window, this, EM_FALSE, OnKeyDown);
+    emscripten_set_keyup_callback(window, this, EM_FALSE, OnKeyUp);
+    emscripten_set_focus_callback(window, this, EM_FALSE, OnFocus);
+    emscripten_set_blur_callback(window, this, EM_FALSE, OnFocus);
+    emscripten_set_visibilitychange_callback(this, EM_FALSE, OnVisibility);
+    focused = kit_page_has_focus() != 0;
+    if (kit_page_hidden())
+        VisibilityChanged(true);
+
+    figures.Start(1000000);
+    opened = true;
+    running = true;
+    KitLog::Info("canvas " + std::to_string(screenWidth) + " x " + std::to_string(screenHeight) +
+                 ", paced by the browser's animation frames");
+    return true;
+}
+
+std::uint8_t* WebCore::GetScreenPointer()
+{
+    return opened ? frameBuffer.data() : nullptr;
+}
+
+bool WebCore::SetFPSDisplay(bool show, int x, int y)
+{
+    frameRate.Show(show, x, y);
+    return true;
+}
+
+bool WebCore::RenderText(int x, int y, const KitColour& colour, const char* text)
+{
+    if (!opened || !text)
+        return false;
+    if (queuedTexts.size() == queuedTexts.capacity())
+        return false;
+    queuedTexts.push_back(QueuedText{x, y, texts.Get(text, colour)});
+    return true;
+}
+
+void WebCore::Present()
+{
+    // B, G, R, unused into R, G, B, opaque: the canvas's order.
+    const std::size_t pixelCount = frameBuffer.size() / 4;
+    const std::uint8_t* in = frameBuffer.data();
+    std::uint8_t* out = canvasPixels.data();
+    for (std::size_t i = 0; i < pixelCount; ++i, in += 4, out += 4)
+    {
+        out[0] = in[2];
+        out[1] = in[1];
+        out[2] = in[0];
+        out[3] = 255;
+    }
+    kit_put_frame(canvasPixels.data(), screenWidth, screenHeight);
+
+    if (frameRate.Shown())
+    {
+        if (frameRateDigits != frameRate.Digits())
+        {
+            frameRateDigits = frameRate.Digits();
+            frameRateText = FrameRateCounter::kLabel;
+            frameRateText += frameRateDigits;
+        }
+        CanvasTexts::Draw(texts.Get(frameRateText.c_str(), kWhite), frameRate.X(), frameRate.Y());
+    }
+    for (const QueuedText& text : queuedTexts)
+        CanvasTexts::Draw(text.id, text.x, text.y);
+    queuedTexts.clear();
+
+    if (framesShown == 0)
+    {
+        firstFrameMs = emscripten_get_now();
+        kit_mark_first_frame(firstFrameMs);
+        figures.FirstFrameShown();
+    }
+    ++framesShown;
+}
+
+bool WebCore::Update()
+{
+    if (!opened)
+        return false;
+    figures.EnterUpdate(NowMicroseconds());
+    if (running)
+        Present();
+    queuedTexts.clear();
+    if (running)
+        frameRate.CountFrame(static_cast<std::uint64_t>(emscripten_get_now()));
+    figures.LeaveUpdate(NowMicroseconds(), 0);
+    if (!running)
+        return false;
+    kit_wait_for_frame();
+    figures.ReturnToProgram(NowMicroseconds());
+    return running;
+}
+
+std::uint32_t WebCore::GetTime()
+{
+    if (!opened)
+        return 0;
+    const double now = emscripten_get_now();
+    const double paused = pausedTotalMs + (pauseDepth > 0 ? now - pauseStartMs : 0.0);
+    const double elapsed = std::floor(now - startMs - paused);
+    return elapsed > 0.0 ? static_cast<std::uint32_t>(static_cast<std::uint64_t>(elapsed)) : 0u;
+}
+
+void WebCore::Pause()
+{
+    if (pauseDepth++ == 0)
+        pauseStartMs = emscripten_get_now();
+}
+
+void WebCore::Resume()
+{
+    if (pauseDepth > 0 && --pauseDepth == 0)
+        pausedTotalMs += emscripten_get_now() - pauseStartMs;
+}
+
+void WebCore::KeyDown(int virtualKey)
+{
+    // Keys that dismiss the box are the box's.
+    if (boxShown || virtualKey <= 0 || virtualKey > 255)
+        return;
+    focused = true;
+    keysDown[virtualKey] = 1;
+    pressedSinceRead[virtualKey] = 1;
+}
+
+void WebCore::KeyUp(int virtualKey)
+{
+    if (virtualKey > 0 && virtualKey <= 255)
+        keysDown[virtualKey] = 0;
+}
+
+void WebCore::FocusChanged(bool hasFocus)
+{
+    focused = hasFocus;
+    if (!focused)
+        std::memset(keysDown, 0, sizeof keysDown);
+}
+
+void WebCore::VisibilityChanged(bool nowHidden)
+{
+    if (nowHidden == hidden)
+        return;
+    hidden = nowHidden;
+    if (hidden)
+    {
+        Pause();
+        // The kit time in both entries shows that the clock stood still meanwhile.
+        KitLog::Info("page hidden at kit time " + std::to_string(GetTime()) + " ms");
+    }
+    else
+    {
+        Resume();
+        KitLog::Info("page shown again at kit time " + std::to_string(GetTime()) + " ms");
+    }
+}
+
+bool WebCore::GetKeyboardData(KeyboardData* keyboard)
+{
+    if (!opened || !focused)
+    {
+        std::memset(keyboard->keys, 0, sizeof keyboard->keys);
+        std::memset(pressedSinceRead, 0, sizeof pressedSinceRead);
+        return true;
+    }
+    for (int key = 0; key < 256; ++key)
+        keyboard->keys[key] = static_cast<std::uint8_t>(keysDown[key] | pressedSinceRead[key]);
+    std::memset(pressedSinceRead, 0, sizeof pressedSinceRead);
+    return true;
+}
+
+bool WebCore::Close()
+{
+    running = false;
+    return true;
+}
+
+bool WebCore::LoadTexture(const char* fileName, std::uint8_t** pixels, int* width, int* height)
+{
+    std::string reason;
+    if (!ImageDecoder::Load(fileName, pixels, width, height, &reason))
+    {
+        KitLog::Error(std::string("cannot load the image ") + fileName + ": " + reason);
+        return false;
+    }
+    return true;
+}
+
+void WebCore::UserMessage(const char* text, const char* title, int, int* answer)
+{
+    // The clock stands still and keys go to the box while it waits for the user.
+    Pause();
+    boxShown = true;
+    kit_show_box(title, text);
+    boxShown = false;
+    std::memset(keysDown, 0, sizeof keysDown);
+    std::memset(pressedSinceRead, 0, sizeof pressedSinceRead);
+    Resume();
+    if (answer)
+        *answer = 1;
+}
+
+void WebCore::Shutdown()
+{
+    if (shutDown)
+        return;
+    shutDown = true;
+    const double now = emscripten_get_now();
+    const auto runMs = opened ? static_cast<std::uint64_t>(now - startMs) : 0u;
+    const auto firstMs = framesShown ? static_cast<std::uint64_t>(firstFrameMs - startMs) : 0u;
+    texts.Release();
+    queuedTexts.clear();
+    if (opened)
+    {
+        emscripten_html5_remove_all_event_listeners();
+        kit_replace_canvas(startFailed ? "Flock could not start here: this page has no canvas."
+                                       : "The run has ended (Escape). Reload the page to start "
+                                         "again.");
+    }
+    KitLog::Close(figures.Summary(framesShown, runMs, firstMs, "the page"));
+}

@@ -1,0 +1,95 @@
+#pragma once
+// The kit's core in a web page, on emscripten's HTML5 API: the frame buffer shown on
+// the page's 800 x 600 canvas, texts drawn over it from cached canvases, keys by their
+// virtual-key codes, a <dialog> as the message box. Update yields to the browser until
+// its next animation frame, so the program's blocking loop runs as written.
+
+#include "kit/FrameRateCounter.h"
+#include "kit/KitCore.h"
+#include "kit/RunFigures.h"
+#include "kit/web/CanvasTexts.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class WebCore : public KitCore
+{
+public:
+    WebCore();
+    ~WebCore() override;
+
+    bool Initialise(int* width, int* height, bool fullscreen, int renderer, int sound,
+                    int input) override;
+    std::uint8_t* GetScreenPointer() override;
+    bool SetFPSDisplay(bool show, int x, int y) override;
+    bool Update() override;
+    std::uint32_t GetTime() override;
+    bool GetKeyboardData(KeyboardData* keyboard) override;
+    bool Close() override;
+    bool RenderText(int x, int y, const KitColour& colour, const char* text) override;
+    bool LoadTexture(const char* fileName, std::uint8_t** pixels, int* width,
+                     int* height) override;
+    void UserMessage(const char* text, const char* title, int buttons, int* answer) override;
+
+    // Writes the log's summary and puts the page's closing words in place of the canvas;
+    // the destructor calls it when nobody did.
+    void Shutdown();
+
+    // Hands a log entry to the browser's console (errors as errors).
+    static void EchoToConsole(const char* kind, const std::string& text);
+
+    // Page events, called by the browser between frames.
+    void KeyDown(int virtualKey);
+    void KeyUp(int virtualKey);
+    void FocusChanged(bool focused);
+    void VisibilityChanged(bool hidden);
+
+private:
+    struct QueuedText
+    {
+        int x;
+        int y;
+        int id;
+    };
+
+    void Present();
+    void Pause();
+    void Resume();
+
+    std::vector<std::uint8_t> frameBuffer;
+    // The frame in the canvas's byte order (R, G, B, A), made anew from the frame
+    // buffer each frame in the same storage.
+    std::vector<std::uint8_t> canvasPixels;
+    int screenWidth = 0;
+    int screenHeight = 0;
+    bool opened = false;
+    bool running = false;
+    bool hidden = false;
+    bool focused = true;
+    bool boxShown = false;
+
+    std::uint8_t keysDown[256] = {};
+    // Keys pressed since the last GetKeyboardData count as down once, so that a tap
+    // shorter than a frame is not lost.
+    std::uint8_t pressedSinceRead[256] = {};
+
+    CanvasTexts texts;
+    std::vector<QueuedText> queuedTexts;
+    FrameRateCounter frameRate;
+    // "FPS: " and the digits, rebuilt only when the rate changes.
+    std::string frameRateText;
+    std::string frameRateDigits;
+    RunFigures figures;
+
+    // The clock, from the page's monotonic clock: milliseconds since start less the time
+    // spent paused.
+    double startMs = 0.0;
+    double pausedTotalMs = 0.0;
+    double pauseStartMs = 0.0;
+    int pauseDepth = 0;
+
+    std::uint64_t framesShown = 0;
+    double firstFrameMs = 0.0;
+    bool shutDown = false;
+};
