@@ -11,19 +11,7 @@ packages=(emscripten libstb-dev cmake make)
 if [ "${1:-}" = "--for-tests" ]; then
   packages+=(chromium chromium-driver python3-selenium fonts-liberation2)
 fi
-missing=()
-for package in "${packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" ||
-    missing+=("$package")
-done
-if [ ${#missing[@]} -gt 0 ]; then
-  echo "Installing: ${missing[*]}"
-  sudo=""
-  [ "$(id -u)" -eq 0 ] || sudo="sudo"
-  $sudo apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends \
-    "${missing[@]}" >/dev/null
-fi
+scripts/install-packages.sh --no-install-recommends "${packages[@]}"
 
 # Emscripten's tools run on node and need Debian's node modules (acorn), which a node
 # from elsewhere does not look for.

@@ -24,20 +24,9 @@ packages=(cmake g++ make pkg-config python3 libsdl2-dev libsdl2-image-dev libsdl
           libfontconfig-dev fonts-liberation2 libgtest-dev libgmock-dev libbenchmark-dev
           libx11-dev libstb-dev zlib1g-dev xvfb xauth xfonts-base xdotool x11-utils imagemagick twm
           valgrind lintian desktop-file-utils file dpkg-dev)
-missing=()
-for package in "${packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" ||
-    missing+=("$package")
-done
-if [ ${#missing[@]} -gt 0 ]; then
-  echo "Installing: ${missing[*]}"
-  sudo=""
-  [ "$(id -u)" -eq 0 ] || sudo="sudo"
-  $sudo apt-get update -qq
-  # Recommended packages come along, as on a desktop install; what the tests rely on
-  # (the X server's core fonts for SDL's message box among it) is named above.
-  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq "${missing[@]}" >/dev/null
-fi
+# Recommended packages come along, as on a desktop install; what the tests rely on
+# (the X server's core fonts for SDL's message box among it) is named above.
+scripts/install-packages.sh "${packages[@]}"
 
 jobs=$(nproc)
 cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DFLOCK_TESTS=ON -DFLOCK_BENCH=ON >/dev/null

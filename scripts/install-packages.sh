@@ -1,0 +1,20 @@
+#!/usr/bin/env bash
+# install-packages.sh [--no-install-recommends] PACKAGE...: installs the named Debian
+# packages that are not installed yet (as root, or through sudo), and nothing else.
+set -euo pipefail
+options=()
+if [ "${1:-}" = "--no-install-recommends" ]; then
+  options+=(--no-install-recommends)
+  shift
+fi
+missing=()
+for package in "$@"; do
+  status=$(dpkg-query -W -f='${Status}' "$package" 2>/dev/null || true)
+  [ "$status" = "install ok installed" ] || missing+=("$package")
+done
+[ ${#missing[@]} -gt 0 ] || exit 0
+echo "Installing: ${missing[*]}"
+sudo=""
+[ "$(id -u)" -eq 0 ] || sudo="sudo"
+$sudo apt-get update -qq
+DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq "${options[@]}" "${missing[@]}" >/dev/null
