@@ -104,6 +104,9 @@ void PrintSummary(const RecordingReporter& reporter)
     }
     if (kit)
         info("5. kit's Update (frame buffer and two texts), CPU per frame", kit->cpuNs / 1e3, "us");
+    if (const Figure* search = reporter.Find("frame/damage_search_after_the_frame"))
+        info("5. kit's search for changes after clear + 20 sprites", counter(search, "search_ns") / 1e3,
+             "us");
     // With changed rectangles the kit's Update does less than the bare loops' whole
     // frames, so its peer is the whole system's total (7); the ratio is told, no goal.
     if (kit && cheapest)

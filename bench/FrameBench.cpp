@@ -1,5 +1,6 @@
 // 1 and 2: clearing the frame buffer, and one frame's pixel work (the clear and the
-// 20 agents' sprites), each against a plain memset of the buffer.
+// 20 agents' sprites), each against a plain memset of the buffer; and, for 5, the SDL
+// core's search for what changed after such a frame, against the frame alone.
 
 #include "app/C_World.h"
 #include "bench/BenchRegistry.h"
@@ -7,6 +8,7 @@
 #include "bench/PairedSamples.h"
 #include "bench/RecordedRun.h"
 #include "graphics/C_Graphics.h"
+#include "kit/FrameDamage.h"
 #include "kit/headless/HeadlessCore.h"
 #include "kit/KitCore.h"
 
@@ -62,6 +64,65 @@ void FrameAgainstMemset(benchmark::State& state, bool withSprites)
     C_Graphics::Destroy();
     SetKitCore(nullptr);
 }
+
+// One frame's pixel work followed by what the SDL core does with it on the window
+// surface: find what changed, copy that, draw the two texts and tell the damage where;
+// against the frame's pixel work alone. The difference of the two is the search's cost
+// in the state the program leaves the caches in.
+void DamageSearch(benchmark::State& state)
+{
+    const auto& frames = RecordedFrames();
+    HeadlessCore core;
+    SetKitCore(&core);
+    C_Graphics::Create(kScreenWidth, kScreenHeight);
+    C_Graphics* graphics = C_Graphics::GetInstance();
+    std::uint8_t* screen = FrameBuffer().data();
+    graphics->screen = screen;
+    std::vector<std::uint8_t> shown(kScreenBytes, 0);
+    const std::size_t stride = std::size_t{kScreenWidth} * 4;
+    // Where the frame-rate readout and the exit hint stand.
+    const DamageRect texts[] = {{0, 0, 120, 13}, {0, 13, 150, 13}};
+    int sprite = 0;
+    if (frames.empty() || frames.front().size() != kAgents ||
+        !graphics->AddSprite(kSpriteFile, sprite, 0, 16, 16, true))
+    {
+        state.SkipWithError("the world did not run with its 20 agents and their sprite");
+    }
+    else
+    {
+        const C_Rect clip{0, kScreenWidth, 0, kScreenHeight};
+        FrameDamage damage;
+        std::size_t next = 0;
+        auto frame = [&]() {
+            graphics->ClearScreen(0, 0, 0);
+            for (const DrawnPosition& at : frames[next])
+            {
+                int number = 0;
+                graphics->DrawSprite(sprite, at.x, at.y, clip, number);
+            }
+            next = next + 1 == frames.size() ? 0 : next + 1;
+        };
+        auto search = [&]() {
+            frame();
+            damage.Find(screen, stride, shown.data(), stride, kScreenWidth, kScreenHeight);
+            damage.CopyDamaged(screen, stride, shown.data(), stride);
+            for (const DamageRect& text : texts)
+            {
+                for (int row = text.y; row < text.y + text.height; ++row)
+                    std::memset(shown.data() + static_cast<std::size_t>(row) * stride, 0xFF,
+                                static_cast<std::size_t>(text.width) * 4);
+                damage.Spoil(text);
+            }
+            benchmark::DoNotOptimize(damage.Count());
+
+        };
+        RunPaired(state, search, frame, 1, 1.0, "frame_and_search_ns", "frame_ns");
+        state.counters["search_ns"] =
+            state.counters["frame_and_search_ns"] - state.counters["frame_ns"];
+    }
+    C_Graphics::Destroy();
+    SetKitCore(nullptr);
+}
 }
 
 void RegisterFrameBenchmarks()
@@ -69,5 +130,7 @@ void RegisterFrameBenchmarks()
     benchmark::RegisterBenchmark("clear/ClearScreen_vs_memset", FrameAgainstMemset, false)
         ->Unit(benchmark::kMicrosecond);
     benchmark::RegisterBenchmark("frame/clear_and_20_sprites_vs_memset", FrameAgainstMemset, true)
+        ->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark("frame/damage_search_after_the_frame", DamageSearch)
         ->Unit(benchmark::kMicrosecond);
 }

@@ -16,120 +16,274 @@
 namespace
 {
 constexpr int kBitsPerWord = 64;
+static_assert(FrameDamage::kBlockColumns == kBitsPerWord, "a block is one word of change bits");
+// Beyond any 32-bit colour: the block's pixels are known to differ among themselves
+// (kMixed), or nothing is known of them (kUnknown).
+constexpr std::uint64_t kMixed = ~std::uint64_t{0};
+constexpr std::uint64_t kUnknown = kMixed - 1;
+constexpr std::uint64_t kLastColour = 0xFFFFFFFFu;
 
-// Sets bits (one per pixel, 64 to a word) where the rows a and b of `columns` pixels
-// differ; returns whether any do. Every word of bits up to the row's end is written.
-using CompareRow = bool (*)(const std::uint8_t* a, const std::uint8_t* b, int columns,
-                            std::uint64_t* bits);
-
-bool ComparePixels(const std::uint8_t* a, const std::uint8_t* b, int from, int columns,
-                   std::uint64_t* bits)
+std::uint32_t PixelAt(const std::uint8_t* pixels, int column)
 {
-    bool any = false;
-    for (int column = from; column < columns; ++column)
-    {
-        std::uint32_t left = 0;
-        std::uint32_t right = 0;
-        std::memcpy(&left, a + column * 4, 4);
-        std::memcpy(&right, b + column * 4, 4);
-        if (left != right)
-        {
-            bits[column / kBitsPerWord] |= std::uint64_t{1} << (column % kBitsPerWord);
-            any = true;
-        }
-    }
-    return any;
+    std::uint32_t pixel = 0;
+    std::memcpy(&pixel, pixels + column * 4, 4);
+    return pixel;
 }
 
-#if defined(__SSE2__)
-// Four pixels per compare; sixteen compares fill a word.
-bool CompareRowSse2(const std::uint8_t* a, const std::uint8_t* b, int columns,
-                    std::uint64_t* bits)
+// Each kernel gives, for the `columns` (at most 64) pixels of a block, one bit per pixel
+// set where they differ from the other block's (Differs) or from one colour
+// (DiffersFrom). A whole block that matches costs one pass of loads and an or.
+struct ScalarKernel
 {
-    std::uint64_t any = 0;
-    int column = 0;
-    for (; column + kBitsPerWord <= columns; column += kBitsPerWord)
+    static std::uint64_t Differs(const std::uint8_t* a, const std::uint8_t* b, int columns)
     {
         std::uint64_t word = 0;
-        for (int group = 0; group < kBitsPerWord; group += 4)
-        {
-            const __m128i left =
-                _mm_loadu_si128(reinterpret_cast<const __m128i*>(a + (column + group) * 4));
-            const __m128i right =
-                _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + (column + group) * 4));
-            const int equal = _mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(left, right)));
-            word |= static_cast<std::uint64_t>(~equal & 0xF) << group;
-        }
-        bits[column / kBitsPerWord] = word;
-        any |= word;
+        for (int column = 0; column < columns; ++column)
+            word |= static_cast<std::uint64_t>(PixelAt(a, column) != PixelAt(b, column)) << column;
+        return word;
     }
-    if (column < columns)
+
+    static std::uint64_t DiffersFrom(const std::uint8_t* a, std::uint32_t colour, int columns)
     {
-        bits[column / kBitsPerWord] = 0;
-        any |= ComparePixels(a, b, column, columns, bits) ? 1u : 0u;
+        std::uint64_t word = 0;
+        for (int column = 0; column < columns; ++column)
+            word |= static_cast<std::uint64_t>(PixelAt(a, column) != colour) << column;
+        return word;
+    }
+
+    static bool Uniform(const std::uint8_t* a, std::uint32_t colour, int columns)
+    {
+        return DiffersFrom(a, colour, columns) == 0;
+    }
+};
+
+#if defined(__SSE2__)
+// Four pixels per compare.
+struct Sse2Kernel
+{
+    static __m128i Load(const std::uint8_t* pixels, int column)
+    {
+        return _mm_loadu_si128(reinterpret_cast<const __m128i*>(pixels + column * 4));
+    }
+
+    static std::uint64_t Unequal(__m128i left, __m128i right)
+    {
+        const int equal = _mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(left, right)));
+        return static_cast<std::uint64_t>(~equal & 0xF);
+    }
+
+    static std::uint64_t Differs(const std::uint8_t* a, const std::uint8_t* b, int columns)
+    {
+        if (columns == kBitsPerWord)
+        {
+            __m128i any = _mm_setzero_si128();
+            for (int column = 0; column < kBitsPerWord; column += 4)
+                any = _mm_or_si128(any, _mm_xor_si128(Load(a, column), Load(b, column)));
+            if (_mm_movemask_epi8(_mm_cmpeq_epi8(any, _mm_setzero_si128())) == 0xFFFF)
+                return 0;
+        }
+        std::uint64_t word = 0;
+        int column = 0;
+        for (; column + 4 <= columns; column += 4)
+            word |= Unequal(Load(a, column), Load(b, column)) << column;
+        if (column < columns)
+            word |= ScalarKernel::Differs(a + column * 4, b + column * 4, columns - column)
+                    << column;
+        return word;
+    }
+
+    static std::uint64_t DiffersFrom(const std::uint8_t* a, std::uint32_t colour, int columns)
+    {
+        const __m128i wide = _mm_set1_epi32(static_cast<int>(colour));
+        if (columns == kBitsPerWord)
+        {
+            __m128i any = _mm_setzero_si128();
+            for (int column = 0; column < kBitsPerWord; column += 4)
+                any = _mm_or_si128(any, _mm_xor_si128(Load(a, column), wide));
+            if (_mm_movemask_epi8(_mm_cmpeq_epi8(any, _mm_setzero_si128())) == 0xFFFF)
+                return 0;
+        }
+        std::uint64_t word = 0;
+        int column = 0;
+        for (; column + 4 <= columns; column += 4)
+            word |= Unequal(Load(a, column), wide) << column;
+        if (column < columns)
+            word |= ScalarKernel::DiffersFrom(a + column * 4, colour, columns - column) << column;
+        return word;
+    }
+
+    static bool Uniform(const std::uint8_t* a, std::uint32_t colour, int columns)
+    {
+        const __m128i wide = _mm_set1_epi32(static_cast<int>(colour));
+        __m128i any = _mm_setzero_si128();
+        int column = 0;
+        for (; column + 4 <= columns; column += 4)
+            any = _mm_or_si128(any, _mm_xor_si128(Load(a, column), wide));
+        return _mm_movemask_epi8(_mm_cmpeq_epi8(any, _mm_setzero_si128())) == 0xFFFF &&
+               ScalarKernel::Uniform(a + column * 4, colour, columns - column);
+    }
+};
+#endif
+
+#if defined(FRAME_DAMAGE_AVX2)
+// Eight pixels per compare.
+struct Avx2Kernel
+{
+    __attribute__((target("avx2"))) static __m256i Load(const std::uint8_t* pixels, int column)
+    {
+        return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(pixels + column * 4));
+    }
+
+    __attribute__((target("avx2"))) static std::uint64_t Unequal(__m256i left, __m256i right)
+    {
+        const int equal =
+            _mm256_movemask_ps(_mm256_castsi256_ps(_mm256_cmpeq_epi32(left, right)));
+        return static_cast<std::uint64_t>(~equal & 0xFF);
+    }
+
+    __attribute__((target("avx2"))) static std::uint64_t Differs(const std::uint8_t* a,
+                                                                 const std::uint8_t* b,
+                                                                 int columns)
+    {
+        if (columns == kBitsPerWord)
+        {
+            __m256i any = _mm256_setzero_si256();
+            for (int column = 0; column < kBitsPerWord; column += 8)
+                any = _mm256_or_si256(any, _mm256_xor_si256(Load(a, column), Load(b, column)));
+            if (_mm256_testz_si256(any, any))
+                return 0;
+        }
+        std::uint64_t word = 0;
+        int column = 0;
+        for (; column + 8 <= columns; column += 8)
+            word |= Unequal(Load(a, column), Load(b, column)) << column;
+        if (column < columns)
+            word |= ScalarKernel::Differs(a + column * 4, b + column * 4, columns - column)
+                    << column;
+        return word;
+    }
+
+    __attribute__((target("avx2"))) static std::uint64_t DiffersFrom(const std::uint8_t* a,
+                                                                     std::uint32_t colour,
+                                                                     int columns)
+    {
+        const __m256i wide = _mm256_set1_epi32(static_cast<int>(colour));
+        if (columns == kBitsPerWord)
+        {
+            __m256i any = _mm256_setzero_si256();
+            for (int column = 0; column < kBitsPerWord; column += 8)
+                any = _mm256_or_si256(any, _mm256_xor_si256(Load(a, column), wide));
+            if (_mm256_testz_si256(any, any))
+                return 0;
+        }
+        std::uint64_t word = 0;
+        int column = 0;
+        for (; column + 8 <= columns; column += 8)
+            word |= Unequal(Load(a, column), wide) << column;
+        if (column < columns)
+            word |= ScalarKernel::DiffersFrom(a + column * 4, colour, columns - column) << column;
+        return word;
+    }
+
+    __attribute__((target("avx2"))) static bool Uniform(const std::uint8_t* a,
+                                                        std::uint32_t colour, int columns)
+    {
+        const __m256i wide = _mm256_set1_epi32(static_cast<int>(colour));
+        __m256i any = _mm256_setzero_si256();
+        int column = 0;
+        for (; column + 8 <= columns; column += 8)
+            any = _mm256_or_si256(any, _mm256_xor_si256(Load(a, column), wide));
+        return _mm256_testz_si256(any, any) &&
+               ScalarKernel::Uniform(a + column * 4, colour, columns - column);
+    }
+};
+#endif
+
+// Compares one row of the frame with the shown row block by block, writing every word
+// of change bits up to the row's end; returns whether any pixel differs. shownColours
+// are the row's remembered blocks of the shown pixels: where a block is one colour,
+// the frame is compared against it and the shown pixels are not read. frameColours
+// receives the row's blocks of the frame. Inlined into each kernel's row function, so
+// that the kernel's compares are inlined with it.
+template <class Kernel>
+__attribute__((always_inline)) inline bool ScanBlocks(const std::uint8_t* frame,
+                                                      const std::uint8_t* shown, int columns,
+                                                      const std::uint64_t* shownColours,
+                                                      std::uint64_t* frameColours,
+                                                      std::uint64_t* bits)
+{
+    std::uint64_t any = 0;
+    for (int column = 0, block = 0; column < columns; column += kBitsPerWord, ++block)
+    {
+        const int blockColumns = std::min(kBitsPerWord, columns - column);
+        const std::uint8_t* pixels = frame + column * 4;
+        const std::uint64_t known = shownColours[block];
+        std::uint64_t word = 0;
+        if (known <= kLastColour)
+            word = Kernel::DiffersFrom(pixels, static_cast<std::uint32_t>(known), blockColumns);
+        else
+            word = Kernel::Differs(pixels, shown + column * 4, blockColumns);
+        bits[block] = word;
+        any |= word;
+        // An unchanged block is what the shown one was known to be; otherwise the frame
+        // itself says whether it is one colour.
+        if (word == 0 && known != kUnknown)
+        {
+            frameColours[block] = known;
+            continue;
+        }
+        const std::uint32_t first = PixelAt(pixels, 0);
+        frameColours[block] = Kernel::Uniform(pixels, first, blockColumns) ? first : kMixed;
     }
     return any != 0;
 }
-#endif
 
-#if !defined(__SSE2__)
-bool CompareRowPortable(const std::uint8_t* a, const std::uint8_t* b, int columns,
-                        std::uint64_t* bits)
+using ScanRowFunction = bool (*)(const std::uint8_t* frame, const std::uint8_t* shown, int columns,
+                                 const std::uint64_t* shownColours, std::uint64_t* frameColours,
+                                 std::uint64_t* bits);
+
+#if defined(__SSE2__)
+bool ScanRowSse2(const std::uint8_t* frame, const std::uint8_t* shown, int columns,
+                 const std::uint64_t* shownColours, std::uint64_t* frameColours,
+                 std::uint64_t* bits)
 {
-    std::memset(bits, 0, static_cast<std::size_t>((columns + kBitsPerWord - 1) / kBitsPerWord) *
-                             sizeof(std::uint64_t));
-    return ComparePixels(a, b, 0, columns, bits);
+    return ScanBlocks<Sse2Kernel>(frame, shown, columns, shownColours, frameColours, bits);
+}
+#else
+bool ScanRowScalar(const std::uint8_t* frame, const std::uint8_t* shown, int columns,
+                   const std::uint64_t* shownColours, std::uint64_t* frameColours,
+                   std::uint64_t* bits)
+{
+    return ScanBlocks<ScalarKernel>(frame, shown, columns, shownColours, frameColours, bits);
 }
 #endif
 
 #if defined(FRAME_DAMAGE_AVX2)
-// Eight pixels per compare; eight compares fill a word.
-__attribute__((target("avx2"))) bool CompareRowAvx2(const std::uint8_t* a,
-                                                    const std::uint8_t* b, int columns,
-                                                    std::uint64_t* bits)
+__attribute__((target("avx2"))) bool ScanRowAvx2(const std::uint8_t* frame,
+                                                 const std::uint8_t* shown, int columns,
+                                                 const std::uint64_t* shownColours,
+                                                 std::uint64_t* frameColours,
+                                                 std::uint64_t* bits)
 {
-    std::uint64_t any = 0;
-    int column = 0;
-    for (; column + kBitsPerWord <= columns; column += kBitsPerWord)
-    {
-        std::uint64_t word = 0;
-        for (int group = 0; group < kBitsPerWord; group += 8)
-        {
-            const __m256i left =
-                _mm256_loadu_si256(reinterpret_cast<const __m256i*>(a + (column + group) * 4));
-            const __m256i right =
-                _mm256_loadu_si256(reinterpret_cast<const __m256i*>(b + (column + group) * 4));
-            const int equal =
-                _mm256_movemask_ps(_mm256_castsi256_ps(_mm256_cmpeq_epi32(left, right)));
-            word |= static_cast<std::uint64_t>(~equal & 0xFF) << group;
-        }
-        bits[column / kBitsPerWord] = word;
-        any |= word;
-    }
-    if (column < columns)
-    {
-        bits[column / kBitsPerWord] = 0;
-        any |= ComparePixels(a, b, column, columns, bits) ? 1u : 0u;
-    }
-    return any != 0;
+    return ScanBlocks<Avx2Kernel>(frame, shown, columns, shownColours, frameColours, bits);
 }
 #endif
 
-CompareRow ChooseCompareRow()
+ScanRowFunction ChooseScanRow()
 {
 #if defined(FRAME_DAMAGE_AVX2)
     __builtin_cpu_init();
     if (__builtin_cpu_supports("avx2"))
-        return CompareRowAvx2;
+        return ScanRowAvx2;
 #endif
 #if defined(__SSE2__)
-    return CompareRowSse2;
+    return ScanRowSse2;
 #else
-    return CompareRowPortable;
+    return ScanRowScalar;
 #endif
 }
 
-const CompareRow compareRow = ChooseCompareRow();
+const ScanRowFunction scanRow = ChooseScanRow();
 
 // The first column from `from` on whose bit equals `set`, or columns if none.
 int NextColumn(const std::uint64_t* bits, int from, int columns, bool set)
@@ -160,11 +314,38 @@ void FrameDamage::Clear(int widthValue, int heightValue)
     count = 0;
 }
 
+void FrameDamage::MakeWhole()
+{
+    count = 0;
+    if (width > 0 && height > 0)
+        boxes[count++] = Bounds{0, 0, width, height};
+}
+
 void FrameDamage::SetWhole(int widthValue, int heightValue)
 {
     Clear(widthValue, heightValue);
-    if (width > 0 && height > 0)
-        boxes[count++] = Bounds{0, 0, width, height};
+    MakeWhole();
+    // This damage was not found from a frame: there are no frame blocks to remember.
+    frameColoursFound = false;
+}
+
+void FrameDamage::PrepareBlocks(const std::uint8_t* shown, std::size_t shownStride)
+{
+    blocksPerRow = (width + kBitsPerWord - 1) / kBitsPerWord;
+    const std::size_t blocks =
+        static_cast<std::size_t>(blocksPerRow) * static_cast<std::size_t>(height);
+    if (rowBits.size() < static_cast<std::size_t>(blocksPerRow))
+        rowBits.resize(static_cast<std::size_t>(blocksPerRow));
+    const bool same = shown == knownShown && shownStride == knownStride && width == knownWidth &&
+                      height == knownHeight && shownColours.size() == blocks;
+    if (same)
+        return;
+    shownColours.assign(blocks, kUnknown);
+    frameColours.assign(blocks, kUnknown);
+    knownShown = shown;
+    knownStride = shownStride;
+    knownWidth = width;
+    knownHeight = height;
 }
 
 void FrameDamage::Find(const std::uint8_t* frame, std::size_t frameStride,
@@ -172,17 +353,47 @@ void FrameDamage::Find(const std::uint8_t* frame, std::size_t frameStride,
                        int heightValue)
 {
     Clear(widthValue, heightValue);
-    const std::size_t words = static_cast<std::size_t>((width + kBitsPerWord - 1) / kBitsPerWord);
-    if (rowBits.size() < words)
-        rowBits.resize(words);
-    for (int row = 0; row < height; ++row, frame += frameStride, shown += shownStride)
+    PrepareBlocks(shown, shownStride);
+    const auto rowBlocks = static_cast<std::size_t>(blocksPerRow);
+    const std::uint64_t* shownRow = shownColours.data();
+    std::uint64_t* frameRow = frameColours.data();
+    for (int row = 0; row < height; ++row, frame += frameStride, shown += shownStride,
+             shownRow += rowBlocks, frameRow += rowBlocks)
     {
-        if (compareRow(frame, shown, width, rowBits.data()))
+        if (scanRow(frame, shown, width, shownRow, frameRow, rowBits.data()))
             ScanRow(row);
     }
+    frameColoursFound = true;
     MergeNear(kColumnGap, kRowGap);
     if (static_cast<long long>(Pixels()) * 4 > Area(0, 0, width, height) * 3)
-        SetWhole(width, height);
+        MakeWhole();
+}
+
+void FrameDamage::Spoil(const DamageRect& rect)
+{
+    const int left = std::max(rect.x, 0);
+    const int top = std::max(rect.y, 0);
+    const int right = std::min(rect.x + std::max(rect.width, 0), knownWidth);
+    const int bottom = std::min(rect.y + std::max(rect.height, 0), knownHeight);
+    if (left >= right || top >= bottom || shownColours.empty())
+        return;
+    const int firstBlock = left / kBitsPerWord;
+    const int endBlock = (right - 1) / kBitsPerWord + 1;
+    for (int row = top; row < bottom; ++row)
+    {
+        const std::size_t at = static_cast<std::size_t>(row) * static_cast<std::size_t>(blocksPerRow);
+        for (int block = firstBlock; block < endBlock; ++block)
+        {
+            shownColours[at + static_cast<std::size_t>(block)] = kUnknown;
+            frameColours[at + static_cast<std::size_t>(block)] = kUnknown;
+        }
+    }
+}
+
+void FrameDamage::Forget()
+{
+    std::fill(shownColours.begin(), shownColours.end(), kUnknown);
+    frameColoursFound = false;
 }
 
 void FrameDamage::ScanRow(int row)
@@ -289,7 +500,7 @@ void FrameDamage::Add(const DamageRect& rect)
 }
 
 void FrameDamage::CopyDamaged(const std::uint8_t* frame, std::size_t frameStride,
-                              std::uint8_t* shown, std::size_t shownStride) const
+                              std::uint8_t* shown, std::size_t shownStride)
 {
     for (int index = 0; index < count; ++index)
     {
@@ -301,6 +512,13 @@ void FrameDamage::CopyDamaged(const std::uint8_t* frame, std::size_t frameStride
         for (int row = box.top; row < box.bottom; ++row, from += frameStride, to += shownStride)
             std::memcpy(to, from, bytes);
     }
+    // The shown pixels now equal the frame the damage was found from, so its blocks
+    // hold for them; onto other pixels, nothing is known any more.
+    if (frameColoursFound && shown == knownShown && shownStride == knownStride)
+        shownColours.swap(frameColours);
+    else
+        Forget();
+    frameColoursFound = false;
 }
 
 DamageRect FrameDamage::operator[](int index) const

@@ -22,6 +22,7 @@ void SurfacePresenter::Open(const char* driver)
     runWholeReason = nullptr;
     wholeNext = true;
     lastTarget = nullptr;
+    damage.Forget();
     textCount = 0;
     lastTextCount = 0;
     said = false;
@@ -72,7 +73,11 @@ bool SurfacePresenter::Prepare(SDL_Surface* frame, SDL_Surface* target)
     textsOverflowed = false;
     framePixels = static_cast<std::uint64_t>(frame->w) * static_cast<std::uint64_t>(frame->h);
     if (wholeThisFrame)
+    {
+        // SDL's blit draws on the window surface behind the damage's back.
+        damage.Forget();
         return SDL_BlitSurface(frame, nullptr, target, nullptr) == 0;
+    }
     if (SDL_MUSTLOCK(target) && SDL_LockSurface(target) != 0)
         return false;
     const std::uint8_t* framePixelsStart = static_cast<const std::uint8_t*>(frame->pixels);
@@ -88,6 +93,7 @@ bool SurfacePresenter::Prepare(SDL_Surface* frame, SDL_Surface* target)
 
 void SurfacePresenter::AddText(const SDL_Rect& place)
 {
+    damage.Spoil(DamageRect{place.x, place.y, place.w, place.h});
     if (textCount == kMaxTexts)
     {
         textsOverflowed = true;

@@ -280,4 +280,148 @@ TEST(FrameDamage, WholeFrame)
     EXPECT_FALSE(damage.Whole());
     EXPECT_EQ(Describe(Sorted(damage)), Describe({{0, 0, 800, 1}}));
 }
+
+// Paints every pixel of rect in pixels (rows stride bytes apart) with colour.
+void Paint(std::vector<std::uint8_t>& pixels, std::size_t stride, const DamageRect& rect,
+           std::uint32_t colour)
+{
+    for (int row = rect.y; row < rect.y + rect.height; ++row)
+        for (int column = rect.x; column < rect.x + rect.width; ++column)
+            std::memcpy(&pixels[static_cast<std::size_t>(row) * stride + static_cast<std::size_t>(column) * 4],
+                        &colour, 4);
+}
+
+// Frames shown one after another, as the SDL core does: find, copy, then texts drawn
+// on the shown pixels and told to the damage. The damage remembers which blocks are
+// one colour; whatever the frames do, every changed pixel must still be found.
+class FrameDamageSequence : public ::testing::TestWithParam<int>
+{
+};
+
+TEST_P(FrameDamageSequence, EveryChangeIsFoundFrameAfterFrame)
+{
+    const int width = GetParam();
+    FramePair pair(width, 90, 3);
+    FrameDamage damage;
+    std::uint32_t seed = 12345;
+    auto next = [&seed](int below) {
+        seed = seed * 1664525u + 1013904223u;
+        return static_cast<int>((seed >> 8) % static_cast<std::uint32_t>(below));
+    };
+    const std::uint32_t backgrounds[] = {0x00000000u, 0xFF102030u, 0x00000001u};
+    for (int frameNumber = 0; frameNumber < 120; ++frameNumber)
+    {
+        // Mostly the same background; now and then another, or the same but for one byte.
+        const std::uint32_t background = backgrounds[(frameNumber / 20) % 3];
+        Paint(pair.frame, pair.stride, DamageRect{0, 0, width, pair.height}, background);
+        for (int sprite = 0; sprite < 6; ++sprite)
+        {
+            const int x = next(width);
+            const int y = next(pair.height);
+            const DamageRect place{x, y, std::min(1 + next(20), width - x),
+                                   std::min(1 + next(20), pair.height - y)};
+            Paint(pair.frame, pair.stride, place, 0xFF000000u | static_cast<std::uint32_t>(next(0xFFFFFF)));
+        }
+        for (int row = 0; row < pair.height; ++row)
+            std::fill(pair.frame.begin() + static_cast<std::ptrdiff_t>(static_cast<std::size_t>(row) * pair.stride +
+                                                                      static_cast<std::size_t>(width) * 4),
+                      pair.frame.begin() + static_cast<std::ptrdiff_t>(static_cast<std::size_t>(row + 1) * pair.stride),
+                      std::uint8_t{0x55});
+        SCOPED_TRACE("frame " + std::to_string(frameNumber) + " of width " + std::to_string(width));
+        pair.Find(damage);
+        ExpectSound(pair, damage);
+        damage.CopyDamaged(pair.frame.data(), pair.stride, pair.shown.data(), pair.stride);
+        // A text, drawn on the shown pixels only, at a place that moves now and then.
+        const int textX = std::min((frameNumber / 7) % 3 * 20, width - 1);
+        const DamageRect text{textX, 2, std::min(30, width - textX), 9};
+        Paint(pair.shown, pair.stride, text, 0xFFFFFFFFu);
+        damage.Spoil(text);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Widths, FrameDamageSequence, ::testing::Values(800, 70, 64, 7));
+
+// Ways the shown pixels change behind the remembered blocks' back, each told in its way.
+struct BehindCase
+{
+    const char* name;
+    // Changes the shown pixels (or swaps in other ones) and tells the damage.
+    void (*change)(FramePair& pair, FrameDamage& damage);
+    DamageRect expected;
+};
+
+void PrintTo(const BehindCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class FrameDamageBehind : public ::testing::TestWithParam<BehindCase>
+{
+};
+
+TEST_P(FrameDamageBehind, IsFound)
+{
+    const BehindCase& c = GetParam();
+    FramePair pair(800, 600);
+    FrameDamage damage;
+    pair.Find(damage);
+    damage.CopyDamaged(pair.frame.data(), pair.stride, pair.shown.data(), pair.stride);
+    // Once more, so that the uniform frame's blocks are remembered for the shown pixels.
+    pair.Find(damage);
+    ASSERT_EQ(damage.Count(), 0);
+    damage.CopyDamaged(pair.frame.data(), pair.stride, pair.shown.data(), pair.stride);
+    c.change(pair, damage);
+    pair.Find(damage);
+    ExpectSound(pair, damage);
+    EXPECT_EQ(Describe(Sorted(damage)), Describe({c.expected}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, FrameDamageBehind,
+    ::testing::Values(
+        BehindCase{"SpoiltByAText",
+                   [](FramePair& pair, FrameDamage& damage) {
+                       Paint(pair.shown, pair.stride, DamageRect{130, 40, 50, 12}, 0xFFFFFFFFu);
+                       damage.Spoil(DamageRect{130, 40, 50, 12});
+                   },
+                   {130, 40, 50, 12}},
+        BehindCase{"ForgottenAfterAWholeCopy",
+                   [](FramePair& pair, FrameDamage& damage) {
+                       Paint(pair.shown, pair.stride, DamageRect{700, 500, 3, 2}, 0x01020304u);
+                       damage.Forget();
+                   },
+                   {700, 500, 3, 2}},
+        // Other shown pixels than those the blocks were remembered of.
+        BehindCase{"OtherShownPixels",
+                   [](FramePair& pair, FrameDamage&) {
+                       std::vector<std::uint8_t> other = pair.shown;
+                       Paint(other, pair.stride, DamageRect{10, 590, 5, 5}, 0u);
+                       pair.shown.swap(other);
+                   },
+                   {10, 590, 5, 5}},
+        // The frame changes, the damage is found but not copied: the shown pixels still
+        // differ, and the next search must find them again.
+        BehindCase{"FoundButNotCopied",
+                   [](FramePair& pair, FrameDamage& damage) {
+                       Paint(pair.frame, pair.stride, DamageRect{0, 0, 800, 600}, 0x22222222u);
+                       Paint(pair.frame, pair.stride, DamageRect{64, 64, 64, 64}, 0x11111111u);
+                       pair.Find(damage);
+                       Paint(pair.frame, pair.stride, DamageRect{0, 0, 800, 600}, 0x11111111u);
+                       Paint(pair.frame, pair.stride, DamageRect{64, 64, 64, 64}, 0x22222222u);
+                   },
+                   {64, 64, 64, 64}},
+        // A whole frame set from outside, then copied: no frame's blocks were found.
+        BehindCase{"CopiedWithoutASearch",
+                   [](FramePair& pair, FrameDamage& damage) {
+                       Paint(pair.frame, pair.stride, DamageRect{0, 0, 800, 600}, 0x33333333u);
+                       pair.Find(damage);
+                       Paint(pair.frame, pair.stride, DamageRect{0, 0, 800, 600}, 0x11111111u);
+                       Paint(pair.frame, pair.stride, DamageRect{200, 0, 1, 1}, 0x44444444u);
+                       damage.SetWhole(800, 600);
+                       damage.CopyDamaged(pair.frame.data(), pair.stride, pair.shown.data(),
+                                          pair.stride);
+                       Paint(pair.frame, pair.stride, DamageRect{200, 0, 1, 1}, 0x11111111u);
+                   },
+                   {200, 0, 1, 1}}),
+    [](const ::testing::TestParamInfo<BehindCase>& param) { return std::string(param.param.name); });
 }
