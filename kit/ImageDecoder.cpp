@@ -1,6 +1,7 @@
 #include "kit/ImageDecoder.h"
 
 #include "kit/ImageCodec.h"
+#include "kit/KitLog.h"
 #include "kit/ImageLocator.h"
 #include "kit/PngChunks.h"
 #include "kit/KitLog.h"
@@ -112,4 +113,18 @@ bool ImageDecoder::Load(const char* fileName, std::uint8_t** pixels, int* width,
                  std::to_string(decodedWidth) + " x " + std::to_string(decodedHeight) +
                  " pixels");
     return true;
+}
+
+bool ImageDecoder::LoadTexture(const char* fileName, std::uint8_t** pixels, int* width,
+                               int* height, Report report)
+{
+    std::string reason;
+    if (Load(fileName, pixels, width, height, &reason))
+        return true;
+    const std::string line = std::string("cannot load the image ") + fileName + ": " + reason;
+    if (report == Report::StderrAndLog)
+        KitLog::Error(line);
+    else
+        KitLog::Info(line);
+    return false;
 }

@@ -17,6 +17,18 @@ public:
     // pixel limit needs more, even stored without compression at 16 bits a channel.
     static constexpr std::int64_t kMaxFileBytes = std::int64_t{256} * 1024 * 1024;
 
+    // How a core tells a failed load: on stderr and in the log, or in the log only.
+    enum class Report
+    {
+        StderrAndLog,
+        LogOnly
+    };
+
+    // The kit's LoadTexture, the same on every core: Load, and on failure one line
+    // "cannot load the image NAME: REASON", told as report says.
+    static bool LoadTexture(const char* fileName, std::uint8_t** pixels, int* width,
+                            int* height, Report report);
+
     // On success stores a new[] array and the size, and returns true. On failure
     // hands over nothing, sets reason and returns false. Anything but a regular
     // file is refused without being opened, so a pipe or a device cannot block.

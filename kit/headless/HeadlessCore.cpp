@@ -93,16 +93,10 @@ bool HeadlessCore::RenderText(int x, int y, const KitColour& colour, const char*
     return true;
 }
 
-bool HeadlessCore::LoadTexture(const char* fileName, std::uint8_t** pixels, int* width,
-                               int* height)
+bool HeadlessCore::LoadTexture(const char* fileName, std::uint8_t** pixels, int* width, int* height)
 {
-    std::string reason;
-    if (!ImageDecoder::Load(fileName, pixels, width, height, &reason))
-    {
-        KitLog::Info(std::string("cannot load the image ") + fileName + ": " + reason);
-        return false;
-    }
-    return true;
+    return ImageDecoder::LoadTexture(fileName, pixels, width, height,
+                                     ImageDecoder::Report::LogOnly);
 }
 
 void HeadlessCore::UserMessage(const char* text, const char* title, int buttons, int* answer)

@@ -356,13 +356,8 @@ bool SdlCore::Close()
 
 bool SdlCore::LoadTexture(const char* fileName, std::uint8_t** pixels, int* width, int* height)
 {
-    std::string reason;
-    if (!ImageDecoder::Load(fileName, pixels, width, height, &reason))
-    {
-        KitLog::Error(std::string("cannot load the image ") + fileName + ": " + reason);
-        return false;
-    }
-    return true;
+    return ImageDecoder::LoadTexture(fileName, pixels, width, height,
+                                     ImageDecoder::Report::StderrAndLog);
 }
 
 void SdlCore::UserMessage(const char* text, const char* title, int, int* answer)

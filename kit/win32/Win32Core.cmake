@@ -21,7 +21,7 @@ else()
 endif()
 
 # The platform's image decoder, used by the headless core on this platform too.
-target_sources(kit_base PRIVATE kit/win32/ImageCodec.cpp kit/win32/PngTraits.cpp)
+target_sources(kit_base PRIVATE kit/win32/ImageCodec.cpp)
 target_include_directories(kit_base SYSTEM PUBLIC ${KIT_STB_INCLUDE})
 target_link_libraries(kit_base PUBLIC windowscodecs ole32)
 if(MINGW)
