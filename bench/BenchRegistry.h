@@ -2,6 +2,8 @@
 // Each benchmark file registers its benchmarks with Google Benchmark through one of
 // these; main calls them in this order, which is the order of the console's table.
 
+#include <benchmark/benchmark.h>
+
 #include <algorithm>
 #include <vector>
 
@@ -23,4 +25,17 @@ void RegisterAllocationBenchmarks();
 inline double Minimum(const std::vector<double>& values)
 {
     return values.empty() ? 0.0 : *std::min_element(values.begin(), values.end());
+}
+
+// Sets a registered loop to run a fixed number of frames, measured in the process's CPU
+// time, three times, reporting the least disturbed run. Returns the benchmark.
+inline benchmark::internal::Benchmark* AsFrameLoop(benchmark::internal::Benchmark* loop,
+                                                   benchmark::IterationCount frames)
+{
+    return loop->Iterations(frames)
+        ->MeasureProcessCPUTime()
+        ->Unit(benchmark::kMicrosecond)
+        ->Repetitions(3)
+        ->DisplayAggregatesOnly(true)
+        ->ComputeStatistics("min", Minimum);
 }

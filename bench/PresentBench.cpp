@@ -217,28 +217,13 @@ void RegisterPresentBenchmarks()
     };
     for (const Variant& variant : variants)
     {
-        benchmark::RegisterBenchmark(variant.name, BarePresent, variant.path, variant.acceleration)
-            ->Iterations(kLoopFrames)
-            ->MeasureProcessCPUTime()
-            ->Unit(benchmark::kMicrosecond)
-            ->Repetitions(3)
-            ->DisplayAggregatesOnly(true)
-            ->ComputeStatistics("min", Minimum);
+        AsFrameLoop(benchmark::RegisterBenchmark(variant.name, BarePresent, variant.path,
+                                                 variant.acceleration),
+                    kLoopFrames);
     }
-    benchmark::RegisterBenchmark("present/kit_SdlCore_Update", KitUpdate)
-        ->Iterations(kLoopFrames)
-        ->MeasureProcessCPUTime()
-        ->Unit(benchmark::kMicrosecond)
-        ->Repetitions(3)
-        ->DisplayAggregatesOnly(true)
-        ->ComputeStatistics("min", Minimum);
-    benchmark::RegisterBenchmark("system/kit_world_unpaced", KitWorld, false)
-        ->Iterations(kWorldFrames)
-        ->MeasureProcessCPUTime()
-        ->Unit(benchmark::kMicrosecond)
-        ->Repetitions(3)
-        ->DisplayAggregatesOnly(true)
-        ->ComputeStatistics("min", Minimum);
+    AsFrameLoop(benchmark::RegisterBenchmark("present/kit_SdlCore_Update", KitUpdate), kLoopFrames);
+    AsFrameLoop(benchmark::RegisterBenchmark("system/kit_world_unpaced", KitWorld, false),
+                kWorldFrames);
     benchmark::RegisterBenchmark("system/kit_world_paced_10s", KitWorld, true)
         ->Iterations(1)
         ->Unit(benchmark::kMillisecond);

@@ -130,12 +130,7 @@ void RegisterSceneBenchmarks()
     };
     for (const SceneSettings& setting : settings)
     {
-        benchmark::RegisterBenchmark(setting.name, IdiomaticScene, setting)
-            ->Iterations(kSceneFrames)
-            ->MeasureProcessCPUTime()
-            ->Unit(benchmark::kMicrosecond)
-            ->Repetitions(3)
-            ->DisplayAggregatesOnly(true)
-            ->ComputeStatistics("min", Minimum);
+        AsFrameLoop(benchmark::RegisterBenchmark(setting.name, IdiomaticScene, setting),
+                    kSceneFrames);
     }
 }
