@@ -27,15 +27,21 @@ inline double Minimum(const std::vector<double>& values)
     return values.empty() ? 0.0 : *std::min_element(values.begin(), values.end());
 }
 
+// Sets a registered benchmark to run `repetitions` times and report the least disturbed
+// run. Returns the benchmark.
+inline benchmark::internal::Benchmark* LeastOfRepetitions(benchmark::internal::Benchmark* run,
+                                                          int repetitions)
+{
+    return run->Repetitions(repetitions)
+        ->DisplayAggregatesOnly(true)
+        ->ComputeStatistics("min", Minimum);
+}
+
 // Sets a registered loop to run a fixed number of frames, measured in the process's CPU
 // time, three times, reporting the least disturbed run. Returns the benchmark.
 inline benchmark::internal::Benchmark* AsFrameLoop(benchmark::internal::Benchmark* loop,
                                                    benchmark::IterationCount frames)
 {
-    return loop->Iterations(frames)
-        ->MeasureProcessCPUTime()
-        ->Unit(benchmark::kMicrosecond)
-        ->Repetitions(3)
-        ->DisplayAggregatesOnly(true)
-        ->ComputeStatistics("min", Minimum);
+    return LeastOfRepetitions(
+        loop->Iterations(frames)->MeasureProcessCPUTime()->Unit(benchmark::kMicrosecond), 3);
 }

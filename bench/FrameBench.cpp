@@ -21,48 +21,77 @@
 
 namespace
 {
-constexpr const char* kSpriteFile = "enemyBullet.png";
+// The graphics object on a headless core, drawing into the shared frame buffer the
+// recorded frames of a real run, the next one on every call of Draw.
+class RecordedScene
+{
+public:
+    RecordedScene() : frames(RecordedFrames())
+    {
+        SetKitCore(&core);
+        C_Graphics::Create(kScreenWidth, kScreenHeight);
+        graphics = C_Graphics::GetInstance();
+        graphics->screen = FrameBuffer().data();
+    }
+    RecordedScene(const RecordedScene&) = delete;
+    RecordedScene& operator=(const RecordedScene&) = delete;
+    ~RecordedScene()
+    {
+        C_Graphics::Destroy();
+        SetKitCore(nullptr);
+    }
+
+    // Loads the agents' sprite; false when the world did not run with its agents.
+    bool LoadSprite()
+    {
+        return !frames.empty() && frames.front().size() == kAgents &&
+               graphics->AddSprite(kSpriteFile, sprite, 0, 16, 16, true);
+    }
+
+    // Clears the frame, and draws the next recorded frame's sprites if asked to.
+    void Draw(bool withSprites)
+    {
+        graphics->ClearScreen(0, 0, 0);
+        if (!withSprites)
+            return;
+        const C_Rect clip{0, kScreenWidth, 0, kScreenHeight};
+        for (const DrawnPosition& at : frames[next])
+        {
+            int number = 0;
+            graphics->DrawSprite(sprite, at.x, at.y, clip, number);
+        }
+        next = next + 1 == frames.size() ? 0 : next + 1;
+    }
+
+    std::uint8_t* Screen() const { return graphics->screen; }
+
+private:
+    const std::vector<std::vector<DrawnPosition>>& frames;
+    HeadlessCore core;
+    C_Graphics* graphics = nullptr;
+    int sprite = 0;
+    std::size_t next = 0;
+};
+
+constexpr const char* kNoSprites = "the world did not run with its 20 agents and their sprite";
 
 // ClearScreen(0, 0, 0) alone, or with the 20 agents' sprites of a recorded frame (the
 // next one on every call), against a memset of the same bytes.
 void FrameAgainstMemset(benchmark::State& state, bool withSprites)
 {
-    const auto& frames = RecordedFrames();
-    HeadlessCore core;
-    SetKitCore(&core);
-    C_Graphics::Create(kScreenWidth, kScreenHeight);
-    C_Graphics* graphics = C_Graphics::GetInstance();
-    std::uint8_t* screen = FrameBuffer().data();
-    graphics->screen = screen;
-    int sprite = 0;
-    if (withSprites && (frames.empty() || frames.front().size() != kAgents ||
-                        !graphics->AddSprite(kSpriteFile, sprite, 0, 16, 16, true)))
+    RecordedScene scene;
+    if (withSprites && !scene.LoadSprite())
     {
-        state.SkipWithError("the world did not run with its 20 agents and their sprite");
+        state.SkipWithError(kNoSprites);
+        return;
     }
-    else
-    {
-        const C_Rect clip{0, kScreenWidth, 0, kScreenHeight};
-        std::size_t next = 0;
-        auto frame = [&]() {
-            graphics->ClearScreen(0, 0, 0);
-            if (!withSprites)
-                return;
-            for (const DrawnPosition& at : frames[next])
-            {
-                int number = 0;
-                graphics->DrawSprite(sprite, at.x, at.y, clip, number);
-            }
-            next = next + 1 == frames.size() ? 0 : next + 1;
-        };
-        auto floor = [screen]() {
-            benchmark::DoNotOptimize(screen);
-            std::memset(screen, 0, kScreenBytes);
-        };
-        RunPaired(state, frame, floor, 1, 1.0, withSprites ? "frame_ns" : "clear_ns", "memset_ns");
-    }
-    C_Graphics::Destroy();
-    SetKitCore(nullptr);
+    std::uint8_t* screen = scene.Screen();
+    auto frame = [&]() { scene.Draw(withSprites); };
+    auto floor = [screen]() {
+        benchmark::DoNotOptimize(screen);
+        std::memset(screen, 0, kScreenBytes);
+    };
+    RunPaired(state, frame, floor, 1, 1.0, withSprites ? "frame_ns" : "clear_ns", "memset_ns");
 }
 
 // One frame's pixel work followed by what the SDL core does with it on the window
@@ -71,57 +100,35 @@ void FrameAgainstMemset(benchmark::State& state, bool withSprites)
 // in the state the program leaves the caches in.
 void DamageSearch(benchmark::State& state)
 {
-    const auto& frames = RecordedFrames();
-    HeadlessCore core;
-    SetKitCore(&core);
-    C_Graphics::Create(kScreenWidth, kScreenHeight);
-    C_Graphics* graphics = C_Graphics::GetInstance();
-    std::uint8_t* screen = FrameBuffer().data();
-    graphics->screen = screen;
+    RecordedScene scene;
+    if (!scene.LoadSprite())
+    {
+        state.SkipWithError(kNoSprites);
+        return;
+    }
+    std::uint8_t* screen = scene.Screen();
     std::vector<std::uint8_t> shown(kScreenBytes, 0);
     const std::size_t stride = std::size_t{kScreenWidth} * 4;
     // Where the frame-rate readout and the exit hint stand.
     const DamageRect texts[] = {{0, 0, 120, 13}, {0, 13, 150, 13}};
-    int sprite = 0;
-    if (frames.empty() || frames.front().size() != kAgents ||
-        !graphics->AddSprite(kSpriteFile, sprite, 0, 16, 16, true))
-    {
-        state.SkipWithError("the world did not run with its 20 agents and their sprite");
-    }
-    else
-    {
-        const C_Rect clip{0, kScreenWidth, 0, kScreenHeight};
-        FrameDamage damage;
-        std::size_t next = 0;
-        auto frame = [&]() {
-            graphics->ClearScreen(0, 0, 0);
-            for (const DrawnPosition& at : frames[next])
-            {
-                int number = 0;
-                graphics->DrawSprite(sprite, at.x, at.y, clip, number);
-            }
-            next = next + 1 == frames.size() ? 0 : next + 1;
-        };
-        auto search = [&]() {
-            frame();
-            damage.Find(screen, stride, shown.data(), stride, kScreenWidth, kScreenHeight);
-            damage.CopyDamaged(screen, stride, shown.data(), stride);
-            for (const DamageRect& text : texts)
-            {
-                for (int row = text.y; row < text.y + text.height; ++row)
-                    std::memset(shown.data() + static_cast<std::size_t>(row) * stride, 0xFF,
-                                static_cast<std::size_t>(text.width) * 4);
-                damage.Spoil(text);
-            }
-            benchmark::DoNotOptimize(damage.Count());
-
-        };
-        RunPaired(state, search, frame, 1, 1.0, "frame_and_search_ns", "frame_ns");
-        state.counters["search_ns"] =
-            state.counters["frame_and_search_ns"] - state.counters["frame_ns"];
-    }
-    C_Graphics::Destroy();
-    SetKitCore(nullptr);
+    FrameDamage damage;
+    auto frame = [&]() { scene.Draw(true); };
+    auto search = [&]() {
+        frame();
+        damage.Find(screen, stride, shown.data(), stride, kScreenWidth, kScreenHeight);
+        damage.CopyDamaged(screen, stride, shown.data(), stride);
+        for (const DamageRect& text : texts)
+        {
+            for (int row = text.y; row < text.y + text.height; ++row)
+                std::memset(shown.data() + static_cast<std::size_t>(row) * stride, 0xFF,
+                            static_cast<std::size_t>(text.width) * 4);
+            damage.Spoil(text);
+        }
+        benchmark::DoNotOptimize(damage.Count());
+    };
+    RunPaired(state, search, frame, 1, 1.0, "frame_and_search_ns", "frame_ns");
+    state.counters["search_ns"] =
+        state.counters["frame_and_search_ns"] - state.counters["frame_ns"];
 }
 }
 

@@ -19,7 +19,6 @@
 
 namespace
 {
-constexpr const char* kExitHint = "Press Esc to Exit";
 // Frames per repetition of each presentation loop, and of the real world unpaced.
 constexpr int kLoopFrames = 600;
 constexpr int kWorldFrames = 3000;

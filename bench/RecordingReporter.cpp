@@ -4,18 +4,7 @@ namespace
 {
 double ToNanoseconds(double value, benchmark::TimeUnit unit)
 {
-    switch (unit)
-    {
-    case benchmark::kSecond:
-        return value * 1e9;
-    case benchmark::kMillisecond:
-        return value * 1e6;
-    case benchmark::kMicrosecond:
-        return value * 1e3;
-    case benchmark::kNanosecond:
-        break;
-    }
-    return value;
+    return value * 1e9 / benchmark::GetTimeUnitMultiplier(unit);
 }
 }
 

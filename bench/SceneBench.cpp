@@ -5,6 +5,7 @@
 // as the whole system's CPU (this process and the X server) per frame.
 
 #include "bench/BenchRegistry.h"
+#include "bench/BenchScreen.h"
 #include "bench/RecordedRun.h"
 #include "bench/SystemCpu.h"
 #include "kit/sdl/FontLocator.h"
@@ -50,13 +51,13 @@ void IdiomaticScene(benchmark::State& state, SceneSettings settings)
         return;
     }
     SDL_Window* window = SDL_CreateWindow("Bench", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                          800, 600, 0);
+                                          kScreenWidth, kScreenHeight, 0);
     SDL_Renderer* renderer = window ? SDL_CreateRenderer(window, -1, settings.rendererFlags) : nullptr;
-    SDL_Texture* sprite = renderer ? IMG_LoadTexture(renderer, "enemyBullet.png") : nullptr;
+    SDL_Texture* sprite = renderer ? IMG_LoadTexture(renderer, kSpriteFile) : nullptr;
     const std::string fontFile = FontLocator::Find("Arial:bold");
     TTF_Font* font = fontFile.empty() ? nullptr : TTF_OpenFont(fontFile.c_str(), 12);
     SDL_Texture* rate = renderer && font ? TextTexture(renderer, font, "FPS: 60") : nullptr;
-    SDL_Texture* hint = renderer && font ? TextTexture(renderer, font, "Press Esc to Exit") : nullptr;
+    SDL_Texture* hint = renderer && font ? TextTexture(renderer, font, kExitHint) : nullptr;
     if (!sprite || !rate || !hint)
     {
         state.SkipWithError(SDL_GetError());

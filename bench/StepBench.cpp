@@ -48,14 +48,10 @@ void SimulationStep(benchmark::State& state, int agents)
 
 void RegisterStepBenchmarks()
 {
-    const int repetitions = 5;
-    auto repeated = [&](benchmark::internal::Benchmark* b) {
-        b->Repetitions(repetitions)
-            ->DisplayAggregatesOnly(true)
-            ->ComputeStatistics("min", Minimum);
-    };
     for (int agents : {20, 200, 2000})
-        repeated(benchmark::RegisterBenchmark(("step/agents_" + std::to_string(agents)).c_str(),
-                                              SimulationStep, agents)
-                     ->Unit(benchmark::kMicrosecond));
+        LeastOfRepetitions(
+            benchmark::RegisterBenchmark(("step/agents_" + std::to_string(agents)).c_str(),
+                                         SimulationStep, agents)
+                ->Unit(benchmark::kMicrosecond),
+            5);
 }

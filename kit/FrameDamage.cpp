@@ -1,6 +1,7 @@
 #include "kit/FrameDamage.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 #if defined(__SSE2__)
@@ -11,6 +12,13 @@
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
 #define FRAME_DAMAGE_AVX2 1
 #include <immintrin.h>
+#endif
+
+// The block scan is written once and inlined into each kernel's row loop.
+#if defined(__GNUC__) || defined(__clang__)
+#define FRAME_DAMAGE_INLINE __attribute__((always_inline)) inline
+#else
+#define FRAME_DAMAGE_INLINE inline
 #endif
 
 namespace
@@ -206,7 +214,7 @@ struct Avx2Kernel
 // receives the row's blocks of the frame. Inlined into each kernel's row function, so
 // that the kernel's compares are inlined with it.
 template <class Kernel>
-__attribute__((always_inline)) inline bool ScanBlocks(const std::uint8_t* frame,
+FRAME_DAMAGE_INLINE bool ScanBlocks(const std::uint8_t* frame,
                                                       const std::uint8_t* shown, int columns,
                                                       const std::uint64_t* shownColours,
                                                       std::uint64_t* frameColours,
@@ -295,7 +303,8 @@ int NextColumn(const std::uint64_t* bits, int from, int columns, bool set)
             word = ~word;
         word &= ~std::uint64_t{0} << (column % kBitsPerWord);
         if (word != 0)
-            return std::min(columns, (column / kBitsPerWord) * kBitsPerWord + __builtin_ctzll(word));
+            return std::min(columns,
+                            (column / kBitsPerWord) * kBitsPerWord + std::countr_zero(word));
         column = (column / kBitsPerWord + 1) * kBitsPerWord;
     }
     return columns;

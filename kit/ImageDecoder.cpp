@@ -1,10 +1,9 @@
 #include "kit/ImageDecoder.h"
 
 #include "kit/ImageCodec.h"
-#include "kit/KitLog.h"
 #include "kit/ImageLocator.h"
-#include "kit/PngChunks.h"
 #include "kit/KitLog.h"
+#include "kit/PngChunks.h"
 
 #include <cerrno>
 #include <cstdio>

@@ -1,6 +1,6 @@
 #pragma once
 // The platform kit's one interface. The program reaches the kit only through
-// this header; it cannot tell which core (SDL or headless) carries it.
+// this header; it cannot tell which core (SDL, Win32, web or headless) carries it.
 
 #include <cstdint>
 

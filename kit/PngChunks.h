@@ -19,8 +19,6 @@ public:
 
     PngChunks(const std::uint8_t* data, std::size_t size);
 
-    // True when the data starts with the PNG signature.
-    bool IsPng() const { return png; }
     // Stores the next whole chunk and returns true; false once IEND has been given, or
     // when no whole chunk follows.
     bool Next(Chunk* chunk);

@@ -81,6 +81,9 @@ double ProcessCpuMilliseconds()
     if (!GetProcessTimes(GetCurrentProcess(), &created, &exited, &kernel, &user))
         return 0.0;
     return static_cast<double>(FileTimeTicks(kernel) + FileTimeTicks(user)) / 10000.0;
+#elif defined(__EMSCRIPTEN__)
+    // A page is told nothing of its CPU time: the C library's clock() is wall time there.
+    return 0.0;
 #else
     return static_cast<double>(std::clock()) * 1000.0 / CLOCKS_PER_SEC;
 #endif

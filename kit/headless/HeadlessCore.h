@@ -1,7 +1,7 @@
 #pragma once
 // A core without a window, for tests, benchmarks and tools: a scripted clock and
 // keyboard, an in-memory frame buffer, a record of every text and message box,
-// and the same image decoding as the SDL core.
+// and the platform's own image decoding, as its desktop or web core has it.
 
 #include "kit/KitCore.h"
 

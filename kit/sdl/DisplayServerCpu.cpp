@@ -5,16 +5,18 @@
 #include <cstdio>
 
 #if defined(__linux__)
-#include <X11/Xlib.h>
 #include <sys/socket.h>
 #include <time.h>
+#endif
+#if defined(__linux__) && KIT_HAVE_XLIB
+#include <X11/Xlib.h>
 #endif
 
 void DisplayServerCpu::Start(SDL_Window* window)
 {
     known = false;
     processId = 0;
-#if defined(__linux__) && defined(SDL_VIDEO_DRIVER_X11)
+#if defined(__linux__) && defined(SDL_VIDEO_DRIVER_X11) && KIT_HAVE_XLIB
     SDL_SysWMinfo info;
     SDL_VERSION(&info.version);
     if (!window || SDL_GetWindowWMInfo(window, &info) != SDL_TRUE ||
@@ -47,7 +49,7 @@ void DisplayServerCpu::Start(SDL_Window* window)
     startedAt = std::chrono::steady_clock::now();
 #else
     (void)window;
-    reason = "no X11 on this platform";
+    reason = "built without Xlib, or not for X11";
 #endif
 }
 

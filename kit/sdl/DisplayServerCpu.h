@@ -17,7 +17,6 @@ public:
     void Start(SDL_Window* window);
     bool Known() const { return known; }
     // The server's process id, or 0 when not known.
-    long ProcessId() const { return processId; }
     // The server's CPU time since Start in milliseconds, all its threads and all its
     // clients' requests included; negative when not known.
     double ElapsedMs() const;

@@ -105,7 +105,9 @@ std::string FontLocator::FindInFolders(const std::vector<std::string>& folders,
         std::error_code error;
         fs::recursive_directory_iterator entry(
             folder, fs::directory_options::skip_permission_denied, error);
-        for (; !error && entry != fs::recursive_directory_iterator(); entry.increment(error))
+        // The first choice ends the search; nothing can rank above it.
+        for (; !error && bestRank > 0 && entry != fs::recursive_directory_iterator();
+             entry.increment(error))
         {
             const std::string name = Lowered(entry->path().filename().string());
             for (std::size_t rank = 0; rank < bestRank; ++rank)

@@ -9,15 +9,16 @@
 
 #include <SDL_image.h>
 
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 
 namespace
 {
-constexpr std::size_t kTextCacheSize = 32;
 constexpr std::size_t kQueuedTextCapacity = 64;
+// Room for every text one frame can queue, and the readout's label and ten digits: the
+// least recently used surface the cache lets go is then never one this frame shows.
+constexpr std::size_t kTextCacheSize = kQueuedTextCapacity + 11;
 constexpr int kDefaultRefreshRate = 60;
 // "0" (as a hint, or an environment variable of the same name) shows every frame as soon
 // as it is done, for measuring the kit; read when the window opens.
@@ -65,13 +66,13 @@ bool SdlCore::Initialise(int* width, int* height, bool fullscreen, int, int, int
     if (!initialised)
         return Fail("cannot open the window: no display available");
     sdlStarted = true;
-    startTicks = SDL_GetTicks64();
-    if (std::strcmp(SDL_GetCurrentVideoDriver(), "x11") == 0)
+    runClock.Start(SDL_GetTicks64());
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (std::strcmp(driver, "x11") == 0)
         DisplayWatch::Install();
 
     // SDL falls back to a driver that shows nothing when there is no display; that is
     // only wanted when SDL_VIDEODRIVER asks for it.
-    const char* driver = SDL_GetCurrentVideoDriver();
     const char* requested = std::getenv("SDL_VIDEODRIVER");
     if (IsFallbackDriver(driver) && !(requested && *requested))
     {
@@ -154,6 +155,8 @@ bool SdlCore::SetFPSDisplay(bool show, int x, int y)
 
 bool SdlCore::RenderText(int x, int y, const KitColour& colour, const char* text)
 {
+    if (queuedTexts.size() == kQueuedTextCapacity)
+        return false;
     SDL_Surface* surface = texts.Get(text, colour);
     if (!surface)
         return false;
@@ -174,7 +177,6 @@ bool SdlCore::Present()
         SDL_BlitSurface(text.surface, nullptr, target, &place);
         presenter.AddText(place);
     }
-    queuedTexts.clear();
     if (!presenter.Show(window))
         return false;
     steppedClock.FrameShown();
@@ -317,21 +319,17 @@ std::uint32_t SdlCore::GetTime()
         return 0;
     if (steppedClock.On())
         return steppedClock.Now();
-    const std::uint64_t now = SDL_GetTicks64();
-    const std::uint64_t paused = pausedTotal + (pauseDepth > 0 ? now - pauseStart : 0);
-    return static_cast<std::uint32_t>(now - startTicks - paused);
+    return static_cast<std::uint32_t>(runClock.Elapsed(SDL_GetTicks64()));
 }
 
 void SdlCore::Pause()
 {
-    if (pauseDepth++ == 0)
-        pauseStart = SDL_GetTicks64();
+    runClock.Pause(SDL_GetTicks64());
 }
 
 void SdlCore::Resume()
 {
-    if (pauseDepth > 0 && --pauseDepth == 0)
-        pausedTotal += SDL_GetTicks64() - pauseStart;
+    runClock.Resume(SDL_GetTicks64());
 }
 
 bool SdlCore::GetKeyboardData(KeyboardData* keyboard)
@@ -395,7 +393,7 @@ void SdlCore::Shutdown()
     if (shutDown)
         return;
     shutDown = true;
-    const std::uint64_t runMs = sdlStarted ? SDL_GetTicks64() - startTicks : 0;
+    const std::uint64_t runMs = sdlStarted ? SDL_GetTicks64() - runClock.StartedAt() : 0;
     if (window)
     {
         KitLog::Info(presenter.Figures());
@@ -412,7 +410,7 @@ void SdlCore::Shutdown()
     IMG_Quit();
     if (sdlStarted)
         SDL_Quit();
-    const std::uint64_t firstFrameMs = framesShown ? firstFrameTicks - startTicks : 0;
+    const std::uint64_t firstFrameMs = framesShown ? firstFrameTicks - runClock.StartedAt() : 0;
     const std::string summary = figures.Summary(framesShown, runMs, firstFrameMs, "SDL");
     KitLog::Close(summary);
 }

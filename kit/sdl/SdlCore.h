@@ -7,6 +7,7 @@
 #include "kit/sdl/KeyMap.h"
 #include "kit/sdl/KeyboardTracker.h"
 #include "kit/KitCore.h"
+#include "kit/PausableClock.h"
 #include "kit/RunFigures.h"
 #include "kit/SteppedClock.h"
 #include "kit/sdl/SurfacePresenter.h"
@@ -81,11 +82,8 @@ private:
     // Off unless the diagnostic KIT_STEPPED_CLOCK asks for reproducible runs.
     SteppedClock steppedClock;
 
-    // The clock: milliseconds since start less the time spent paused.
-    std::uint64_t startTicks = 0;
-    std::uint64_t pausedTotal = 0;
-    std::uint64_t pauseStart = 0;
-    int pauseDepth = 0;
+    // The clock, in SDL's milliseconds.
+    PausableClock runClock;
 
     // Frame pacing in performance-counter ticks; off only when measuring the kit.
     bool pacing = true;

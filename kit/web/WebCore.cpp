@@ -6,13 +6,14 @@
 #include <emscripten.h>
 #include <emscripten/html5.h>
 
-#include <cmath>
 #include <cstring>
 
 namespace
 {
-constexpr std::size_t kTextCacheSize = 32;
 constexpr std::size_t kQueuedTextCapacity = 64;
+// Room for every text one frame can queue and the readout: the least recently used
+// canvas the cache lets go is then never one this frame shows.
+constexpr std::size_t kTextCacheSize = kQueuedTextCapacity + 1;
 constexpr KitColour kWhite{255, 255, 255, 255};
 
 // The page's canvas (id "canvas") at the size asked for, its 2D context kept for every
@@ -167,7 +168,7 @@ bool WebCore::Initialise(int* width, int* height, bool, int, int, int)
 {
     if (opened)
         return true;
-    startMs = emscripten_get_now();
+    runClock.Start(NowMicroseconds());
     if (*width <= 0 || *height <= 0 || !kit_open_canvas(*width, *height))
     {
         KitLog::Error("cannot open the window: the page has no canvas to draw on");
@@ -247,7 +248,6 @@ void WebCore::Present()
     }
     for (const QueuedText& text : queuedTexts)
         CanvasTexts::Draw(text.id, text.x, text.y);
-    queuedTexts.clear();
 
     if (framesShown == 0)
     {
@@ -280,22 +280,17 @@ std::uint32_t WebCore::GetTime()
 {
     if (!opened)
         return 0;
-    const double now = emscripten_get_now();
-    const double paused = pausedTotalMs + (pauseDepth > 0 ? now - pauseStartMs : 0.0);
-    const double elapsed = std::floor(now - startMs - paused);
-    return elapsed > 0.0 ? static_cast<std::uint32_t>(static_cast<std::uint64_t>(elapsed)) : 0u;
+    return static_cast<std::uint32_t>(runClock.Elapsed(NowMicroseconds()) / 1000u);
 }
 
 void WebCore::Pause()
 {
-    if (pauseDepth++ == 0)
-        pauseStartMs = emscripten_get_now();
+    runClock.Pause(NowMicroseconds());
 }
 
 void WebCore::Resume()
 {
-    if (pauseDepth > 0 && --pauseDepth == 0)
-        pausedTotalMs += emscripten_get_now() - pauseStartMs;
+    runClock.Resume(NowMicroseconds());
 }
 
 void WebCore::KeyDown(int virtualKey)
@@ -384,9 +379,10 @@ void WebCore::Shutdown()
     if (shutDown)
         return;
     shutDown = true;
-    const double now = emscripten_get_now();
-    const auto runMs = opened ? static_cast<std::uint64_t>(now - startMs) : 0u;
-    const auto firstMs = framesShown ? static_cast<std::uint64_t>(firstFrameMs - startMs) : 0u;
+    const std::uint64_t started = runClock.StartedAt();
+    const std::uint64_t runMs = opened ? (NowMicroseconds() - started) / 1000u : 0u;
+    const std::uint64_t firstMs =
+        framesShown ? (static_cast<std::uint64_t>(firstFrameMs * 1000.0) - started) / 1000u : 0u;
     texts.Release();
     queuedTexts.clear();
     if (opened)

@@ -6,6 +6,7 @@
 
 #include "kit/FrameRateCounter.h"
 #include "kit/KitCore.h"
+#include "kit/PausableClock.h"
 #include "kit/RunFigures.h"
 #include "kit/web/CanvasTexts.h"
 
@@ -82,12 +83,8 @@ private:
     std::string frameRateDigits;
     RunFigures figures;
 
-    // The clock, from the page's monotonic clock: milliseconds since start less the time
-    // spent paused.
-    double startMs = 0.0;
-    double pausedTotalMs = 0.0;
-    double pauseStartMs = 0.0;
-    int pauseDepth = 0;
+    // The clock, from the page's monotonic clock, in microseconds.
+    PausableClock runClock;
 
     std::uint64_t framesShown = 0;
     double firstFrameMs = 0.0;

@@ -144,10 +144,11 @@ bool ImageCodec::Decode(const std::uint8_t* data, std::size_t size, std::uint8_t
         *reason = "file too large to decode";
         return false;
     }
-    // A broken critical chunk is refused whichever decoder would read the rest.
-    if (!StbDecoder::CheckChunks(data, size, reason))
-        return false;
+    // stb_image's path checks the critical chunks' CRCs itself; WIC's is given the same
+    // check, so that both refuse what libpng refuses.
     if (!PngTraits::DecodedExactlyByWic(data, size))
         return StbDecoder::Decode(data, size, pixels, width, height, reason);
+    if (!StbDecoder::CheckChunks(data, size, reason))
+        return false;
     return DecodeWithWic(data, size, pixels, width, height, reason);
 }

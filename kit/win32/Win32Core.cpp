@@ -66,7 +66,7 @@ Win32Core::Win32Core()
     LARGE_INTEGER frequency;
     QueryPerformanceFrequency(&frequency);
     ticksPerSecond = static_cast<std::uint64_t>(frequency.QuadPart);
-    startMs = NowMs();
+    runClock.Start(NowMs());
 }
 
 Win32Core::~Win32Core()
@@ -247,11 +247,7 @@ LRESULT Win32Core::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
         if (message == WM_SYSKEYDOWN)
             break;
         return 0;
-    case WM_SETFOCUS:
-        focused = true;
-        return 0;
     case WM_KILLFOCUS:
-        focused = false;
         keyState.Forget();
         return 0;
     case WM_SIZE:
@@ -352,7 +348,7 @@ bool Win32Core::Present()
         return false;
     if (framesShown == 0)
     {
-        firstFrameMs = NowMs() - startMs;
+        firstFrameMs = NowMs() - runClock.StartedAt();
         figures.FirstFrameShown();
     }
     ++framesShown;
@@ -440,27 +436,23 @@ bool Win32Core::Update()
 
 std::uint32_t Win32Core::GetTime()
 {
-    const std::uint64_t now = NowMs();
-    const std::uint64_t paused = pausedTotal + (pauseDepth > 0 ? now - pauseStart : 0);
-    return static_cast<std::uint32_t>(now - startMs - paused);
+    return static_cast<std::uint32_t>(runClock.Elapsed(NowMs()));
 }
 
 void Win32Core::Pause()
 {
-    if (pauseDepth++ == 0)
-        pauseStart = NowMs();
+    runClock.Pause(NowMs());
 }
 
 void Win32Core::Resume()
 {
-    if (pauseDepth > 0 && --pauseDepth == 0)
-        pausedTotal += NowMs() - pauseStart;
+    runClock.Resume(NowMs());
 }
 
 bool Win32Core::GetKeyboardData(KeyboardData* keyboard)
 {
     BYTE state[256];
-    if (!window || !focused || GetFocus() != window || !GetKeyboardState(state))
+    if (!window || GetFocus() != window || !GetKeyboardState(state))
     {
         std::memset(keyboard->keys, 0, sizeof keyboard->keys);
         keyState.Forget();
@@ -505,7 +497,7 @@ void Win32Core::Shutdown()
     if (shutDown)
         return;
     shutDown = true;
-    const std::uint64_t runMs = NowMs() - startMs;
+    const std::uint64_t runMs = NowMs() - runClock.StartedAt();
     if (window)
         DestroyWindow(window);
     window = nullptr;

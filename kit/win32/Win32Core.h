@@ -5,6 +5,7 @@
 
 #include "kit/FrameRateCounter.h"
 #include "kit/KitCore.h"
+#include "kit/PausableClock.h"
 #include "kit/RunFigures.h"
 #include "kit/win32/KeyState.h"
 
@@ -85,7 +86,6 @@ private:
     int screenHeight = 0;
     bool running = false;
     bool minimised = false;
-    bool focused = false;
     bool timerResolutionSet = false;
 
     KeyState keyState;
@@ -95,14 +95,9 @@ private:
     char frameRateText[32] = {};
     RunFigures figures;
 
-    // Performance-counter ticks per second and the clock: milliseconds since start
-    // less the time spent paused.
+    // Performance-counter ticks per second, and the clock in milliseconds.
     std::uint64_t ticksPerSecond = 1;
-    std::uint64_t startMs = 0;
-    std::uint64_t pausedTotal = 0;
-    std::uint64_t pauseStart = 0;
-    int pauseDepth = 0;
-    bool clockStarted = false;
+    PausableClock runClock;
 
     // Frame pacing in performance-counter ticks; off only when measuring the kit.
     bool pacing = true;
