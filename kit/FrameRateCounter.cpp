@@ -21,7 +21,7 @@ void FrameRateCounter::CountFrame(std::uint64_t nowMs)
     if (elapsed < 1000)
         return;
     const std::uint64_t rate = (windowFrames * 1000u + elapsed / 2) / elapsed;
-    std::snprintf(digits, sizeof digits, "%llu", static_cast<unsigned long long>(rate));
+    std::snprintf(text, sizeof text, "%s%llu", kLabel, static_cast<unsigned long long>(rate));
     windowStart = nowMs;
     windowFrames = 0;
 }

@@ -150,8 +150,6 @@ std::uint64_t NowMicroseconds()
 WebCore::WebCore() : texts(kTextCacheSize)
 {
     queuedTexts.reserve(kQueuedTextCapacity);
-    frameRateText.reserve(32);
-    frameRateDigits.reserve(32);
 }
 
 WebCore::~WebCore()
@@ -238,13 +236,7 @@ void WebCore::Present()
 
     if (frameRate.Shown())
     {
-        if (frameRateDigits != frameRate.Digits())
-        {
-            frameRateDigits = frameRate.Digits();
-            frameRateText = FrameRateCounter::kLabel;
-            frameRateText += frameRateDigits;
-        }
-        CanvasTexts::Draw(texts.Get(frameRateText.c_str(), kWhite), frameRate.X(), frameRate.Y());
+        CanvasTexts::Draw(texts.Get(frameRate.Text(), kWhite), frameRate.X(), frameRate.Y());
     }
     for (const QueuedText& text : queuedTexts)
         CanvasTexts::Draw(text.id, text.x, text.y);
@@ -299,8 +291,8 @@ void WebCore::KeyDown(int virtualKey)
     if (boxShown || virtualKey <= 0 || virtualKey > 255)
         return;
     focused = true;
-    keysDown[virtualKey] = 1;
-    pressedSinceRead[virtualKey] = 1;
+    keysDown[virtualKey] = kDown;
+    keyState.Pressed(static_cast<unsigned>(virtualKey));
 }
 
 void WebCore::KeyUp(int virtualKey)
@@ -339,12 +331,10 @@ bool WebCore::GetKeyboardData(KeyboardData* keyboard)
     if (!opened || !focused)
     {
         std::memset(keyboard->keys, 0, sizeof keyboard->keys);
-        std::memset(pressedSinceRead, 0, sizeof pressedSinceRead);
+        keyState.Forget();
         return true;
     }
-    for (int key = 0; key < 256; ++key)
-        keyboard->keys[key] = static_cast<std::uint8_t>(keysDown[key] | pressedSinceRead[key]);
-    std::memset(pressedSinceRead, 0, sizeof pressedSinceRead);
+    keyState.Fill(keysDown, keyboard->keys);
     return true;
 }
 
@@ -368,7 +358,7 @@ void WebCore::UserMessage(const char* text, const char* title, int, int* answer)
     kit_show_box(title, text);
     boxShown = false;
     std::memset(keysDown, 0, sizeof keysDown);
-    std::memset(pressedSinceRead, 0, sizeof pressedSinceRead);
+    keyState.Forget();
     Resume();
     if (answer)
         *answer = 1;

@@ -5,6 +5,7 @@
 // its next animation frame, so the program's blocking loop runs as written.
 
 #include "kit/FrameRateCounter.h"
+#include "kit/KeyState.h"
 #include "kit/KitCore.h"
 #include "kit/PausableClock.h"
 #include "kit/RunFigures.h"
@@ -70,17 +71,16 @@ private:
     bool focused = true;
     bool boxShown = false;
 
+    // The keys held, in the form of Windows' key state (the high bit while down), and
+    // the presses since the last GetKeyboardData, so that a tap shorter than a frame
+    // is not lost.
+    static constexpr std::uint8_t kDown = 0x80;
     std::uint8_t keysDown[256] = {};
-    // Keys pressed since the last GetKeyboardData count as down once, so that a tap
-    // shorter than a frame is not lost.
-    std::uint8_t pressedSinceRead[256] = {};
+    KeyState keyState;
 
     CanvasTexts texts;
     std::vector<QueuedText> queuedTexts;
     FrameRateCounter frameRate;
-    // "FPS: " and the digits, rebuilt only when the rate changes.
-    std::string frameRateText;
-    std::string frameRateDigits;
     RunFigures figures;
 
     // The clock, from the page's monotonic clock, in microseconds.

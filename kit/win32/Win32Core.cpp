@@ -318,10 +318,10 @@ void Win32Core::DrawTexts()
 {
     if (frameRate.Shown())
     {
-        const int length = std::snprintf(frameRateText, sizeof frameRateText, "%s%s",
-                                         FrameRateCounter::kLabel, frameRate.Digits());
+        const char* text = frameRate.Text();
         SetTextColor(composeDc, RGB(255, 255, 255));
-        TextOutA(composeDc, frameRate.X(), frameRate.Y(), frameRateText, length);
+        TextOutA(composeDc, frameRate.X(), frameRate.Y(), text,
+                 static_cast<int>(std::strlen(text)));
     }
     for (std::size_t i = 0; i < queuedCount; ++i)
     {

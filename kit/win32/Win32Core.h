@@ -7,7 +7,7 @@
 #include "kit/KitCore.h"
 #include "kit/PausableClock.h"
 #include "kit/RunFigures.h"
-#include "kit/win32/KeyState.h"
+#include "kit/KeyState.h"
 
 #ifndef WIN32_LEAN_AND_MEAN
 #define WIN32_LEAN_AND_MEAN
@@ -92,7 +92,6 @@ private:
     std::vector<QueuedText> queuedTexts;
     std::size_t queuedCount = 0;
     FrameRateCounter frameRate;
-    char frameRateText[32] = {};
     RunFigures figures;
 
     // Performance-counter ticks per second, and the clock in milliseconds.

@@ -1,7 +1,7 @@
-// The Win32 core's keyboard logic, without Windows: state bytes as the thread's keyboard
-// state gives them, and key-down messages in between reads.
+// The keyboard logic of the Win32 and web cores: state bytes in the form of Windows'
+// thread keyboard state, and key-down events in between reads.
 
-#include "kit/win32/KeyState.h"
+#include "kit/KeyState.h"
 
 #include <gtest/gtest.h>
 

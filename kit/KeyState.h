@@ -1,7 +1,8 @@
 #pragma once
-// The keyboard as the kit reports it, from Windows' own key state: a key reads as
-// down while its state byte has the high bit, and once more after a press that came
-// and went between two reads. Free of the Windows API, so that it is tested anywhere.
+// The keyboard as the kit reports it, from a key state in Windows' own form (the Win32
+// core reads the thread's, the web core keeps one from the page's key events): a key
+// reads as down while its state byte has the high bit, and once more after a press that
+// came and went between two reads.
 
 #include <cstdint>
 

@@ -1,4 +1,4 @@
-#include "kit/win32/KeyState.h"
+#include "kit/KeyState.h"
 
 #include <cstring>
 
