@@ -42,15 +42,21 @@ def chunk(kind, data):
     return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body) & 0xFFFFFFFF)
 
 
-def png_bytes():
-    rows = bytearray()
-    for row in range(SIZE):
-        rows.append(0)  # filter type None
-        for column in range(SIZE):
-            rows.extend(pixel(column, row))
-    header = struct.pack(">IIBBBBB", SIZE, SIZE, 8, 6, 0, 0, 0)  # 8-bit RGBA
+def png_from_rows(width, height, rows):
+    """An 8-bit RGBA PNG of rows, each a list of (r, g, b, a) pixels."""
+    raw = bytearray()
+    for row in rows:
+        raw.append(0)  # filter type None
+        for colour in row:
+            raw.extend(colour)
+    header = struct.pack(">IIBBBBB", width, height, 8, 6, 0, 0, 0)  # 8-bit RGBA
     return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) +
-            chunk(b"IDAT", zlib.compress(bytes(rows), 9)) + chunk(b"IEND", b""))
+            chunk(b"IDAT", zlib.compress(bytes(raw), 9)) + chunk(b"IEND", b""))
+
+
+def png_bytes():
+    rows = [[pixel(column, row) for column in range(SIZE)] for row in range(SIZE)]
+    return png_from_rows(SIZE, SIZE, rows)
 
 
 if __name__ == "__main__":

@@ -10,9 +10,7 @@ The output is the same byte for byte on every run.
 """
 import math
 import os
-import struct
 import sys
-import zlib
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import make_enemyBullet as sprite  # noqa: E402
@@ -59,19 +57,8 @@ def rgba_rows(size):
     return [[pixel(size, column, row) for column in range(size)] for row in range(size)]
 
 
-def chunk(kind, data):
-    return sprite.chunk(kind, data)
-
-
 def png_bytes(size):
-    raw = bytearray()
-    for row in rgba_rows(size):
-        raw.append(0)
-        for colour in row:
-            raw.extend(colour)
-    header = struct.pack(">IIBBBBB", size, size, 8, 6, 0, 0, 0)
-    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) +
-            chunk(b"IDAT", zlib.compress(bytes(raw), 9)) + chunk(b"IEND", b""))
+    return sprite.png_from_rows(size, size, rgba_rows(size))
 
 
 def cpp_text(size):
