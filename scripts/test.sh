@@ -5,12 +5,12 @@
 # headless Chromium).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/setup.sh --sanitize
-# The page and the trace tool for the browser tests, which the release build runs.
+# The page and the trace tool for the browser tests, and the Windows build for the
+# tests under Wine: built first, so that the release build's configure finds them and
+# registers their tests.
 scripts/build-web.sh --for-tests
-# The Windows build, tested under Wine from the release build's tests.
 scripts/build-windows.sh
-cmake -S . -B build -DFLOCK_WINDOWS_BUILD="$PWD/build-windows" >/dev/null
+scripts/setup.sh --sanitize
 jobs=$(nproc)
 status=0
 echo "== Release build"

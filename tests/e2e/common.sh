@@ -71,6 +71,10 @@ e2e_cleanup() {
 e2e_setup() {
   FLOCK_BIN=$(realpath -e "$1" 2>/dev/null) || FLOCK_BIN="$1"
   local sprite="${2:-sprite}"
+  case "$sprite" in
+    sprite | no-sprite | elsewhere) ;;
+    *) echo "FAIL: e2e_setup: expected sprite, no-sprite or elsewhere, got '$sprite'" >&2; exit 1 ;;
+  esac
   [ -x "$FLOCK_BIN" ] || { echo "FAIL: no program at '$FLOCK_BIN'" >&2; exit 1; }
   WORK=$(mktemp -d "${TMPDIR:-/tmp}/flock-e2e.XXXXXX")
   trap e2e_cleanup EXIT

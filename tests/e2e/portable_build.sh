@@ -18,7 +18,7 @@ cmake -S "$source_folder" -B "$BUILD" -DCMAKE_BUILD_TYPE=Release -DFLOCK_TESTS=O
   { cat "$BUILD/configure.log"; e2e_fail "expected the configure without Xlib and fontconfig to pass"; }
 grep -q 'SDL core: fontconfig FALSE, Xlib FALSE' "$BUILD/configure.log" ||
   e2e_fail "expected the configure to report neither library found, got: $(grep 'SDL core' "$BUILD/configure.log")"
-cmake --build "$BUILD" --target flock -j"$(nproc)" >"$BUILD/build.log" 2>&1 ||
+cmake --build "$BUILD" --target flock -j2 >"$BUILD/build.log" 2>&1 ||
   { tail -40 "$BUILD/build.log"; e2e_fail "expected the program to build without Xlib and fontconfig"; }
 grep -q 'warning:' "$BUILD/build.log" && { grep -A3 'warning:' "$BUILD/build.log" | head -20; e2e_fail "expected a build without warnings"; }
 needed=$(readelf -d "$BUILD/flock" | awk '/NEEDED/ { print $5 }' | tr -d '[]' | tr '\n' ' ')

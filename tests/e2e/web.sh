@@ -3,10 +3,11 @@
 # chromedriver), served from 127.0.0.1; each case in a browser profile of its own.
 #
 #   web.sh BUILD_WEB_DIR CASE     CASE: flock, escape, missing_sprite or hidden
+set -uo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 
-WEB_DIR="$1"
-CASE="$2"
+WEB_DIR="${1:?usage: web.sh BUILD_WEB_DIR CASE}"
+CASE="${2:?usage: web.sh BUILD_WEB_DIR CASE}"
 for file in index.html flock.js flock.wasm flock.data; do
   [ -f "$WEB_DIR/$file" ] ||
     { echo "FAIL: no $WEB_DIR/$file; scripts/build-web.sh builds the page" >&2; exit 1; }

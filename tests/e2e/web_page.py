@@ -277,7 +277,6 @@ def case_figures(driver, url):
     session("Performance.enable", {})
     time.sleep(1.0)
     before = {m["name"]: m["value"] for m in session("Performance.getMetrics", {})["metrics"]}
-    frames_before = driver.execute_script("return performance.now();")
     time.sleep(5.0)
     after = {m["name"]: m["value"] for m in session("Performance.getMetrics", {})["metrics"]}
     ActionChains(driver).send_keys(Keys.ESCAPE).perform()
@@ -296,7 +295,7 @@ def case_figures(driver, url):
                (rate * (after["Timestamp"] - before["Timestamp"])),
                1000 * (after["ScriptDuration"] - before["ScriptDuration"]) /
                (rate * (after["Timestamp"] - before["Timestamp"]))))
-    print(summary[0] if summary else "no summary", frames_before)
+    print(summary[0] if summary else "no summary")
 
 
 def case_screenshot(driver, url):

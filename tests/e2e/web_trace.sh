@@ -5,11 +5,12 @@
 # over 2,000 steps and for an uneven one.
 #
 #   web_trace.sh NATIVE_FLOCK_TRACE WEB_FLOCK_TRACE_JS SPRITE
+set -uo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 
-NATIVE="$1"
-WEB="$2"
-SPRITE="$3"
+NATIVE="${1:?usage: web_trace.sh NATIVE_FLOCK_TRACE WEB_FLOCK_TRACE_JS SPRITE}"
+WEB="${2:?usage: web_trace.sh NATIVE_FLOCK_TRACE WEB_FLOCK_TRACE_JS SPRITE}"
+SPRITE="${3:?usage: web_trace.sh NATIVE_FLOCK_TRACE WEB_FLOCK_TRACE_JS SPRITE}"
 [ -x "$NATIVE" ] || { echo "FAIL: no native trace tool at $NATIVE" >&2; exit 1; }
 [ -f "$WEB" ] || { echo "FAIL: no $WEB; scripts/build-web.sh builds it" >&2; exit 1; }
 command -v node >/dev/null || { echo "FAIL: node missing; scripts/build-web.sh installs it" >&2; exit 1; }
@@ -59,5 +60,6 @@ compare() {
 
 MIN_STEPS=2000 compare even --interval 51 --count 2000 &
 evenPid=$!
+e2e_stop_at_exit "$evenPid"
 MIN_STEPS=1500 compare uneven "$WORK/uneven.txt" || exit 1
 wait "$evenPid" || exit 1

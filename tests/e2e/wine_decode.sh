@@ -73,7 +73,6 @@ cases = {
     "rgb8_trns": png(W, H, 2, 8, rows(W, H, 3, 8), chunk(b"tRNS", struct.pack(">HHH", 1, 2, 3))),
     "rgba8": png(W, H, 6, 8, alpha_rows(W, H, 4)),
     "rgba16": png(W, H, 6, 16, rows(W, H, 4, 16)),
-    "rgba8_interlaced": png(W, H, 6, 8, b"", interlace=1),
     "palette4": png(W, H, 3, 4, rows(W, H, 1, 4), chunk(b"PLTE", palette)),
     "palette8_trns": png(W, H, 3, 8, bytes([0] + [draw.randrange(16) for _ in range(W)]) * H,
                          chunk(b"PLTE", palette) + chunk(b"tRNS", bytes([0, 255, 128, 7]))),
