@@ -23,13 +23,15 @@ trap 'rm -rf "$ROOT"' EXIT
 # "NAME|OUTCOME|REASON" is printed; REASON, if any, is what the log must say. OUTCOME is "box" (refused), "sprite" (the project's own sprite), or "loads:C1,C2,..." (loads;
 # every lit pixel outside the texts has one of these colours, each shows up).
 # Every refused case has its peak memory measured while the box is up.
-python3 - "$ROOT/gen" "$(dirname "$FLOCK")/enemyBullet.png" <<'EOF' >"$ROOT/table" || exit 1
+PYTHONPATH="$E2E_DIR" python3 - "$ROOT/gen" "$(dirname "$FLOCK")/enemyBullet.png" <<'EOF' >"$ROOT/table" || exit 1
 import os
 import random
 import shutil
 import struct
 import sys
 import zlib
+
+from pngs import chunk, png
 
 root, project_sprite = sys.argv[1], sys.argv[2]
 GREEN = (0, 255, 0)
@@ -42,15 +44,6 @@ CYAN = (0, 255, 255)
 SKY = (30, 150, 250)
 
 
-def chunk(kind, body):
-    data = kind + body
-    return struct.pack(">I", len(body)) + data + struct.pack(">I", zlib.crc32(data))
-
-
-def png(width, height, colour_type, bit_depth, raw, extra=b"", interlace=0):
-    header = struct.pack(">IIBBBBB", width, height, bit_depth, colour_type, 0, 0, interlace)
-    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + extra +
-            chunk(b"IDAT", zlib.compress(raw, 9)) + chunk(b"IEND", b""))
 
 
 def rgba_rows(width, height, colour_of):

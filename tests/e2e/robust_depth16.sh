@@ -33,24 +33,18 @@ run_on_16_bits sprites
 
 # Orange and sky blue, halves of a 16 x 16 image: on 5-6-5 bits they show as
 # (255, 130, 0) and (25, 150, 255).
-python3 - "$WORK/enemyBullet.png" <<'PY' || e2e_fail "expected to write the test image"
-import struct
+PYTHONPATH="$E2E_DIR" python3 - "$WORK/enemyBullet.png" <<'PY' || e2e_fail "expected to write the test image"
 import sys
-import zlib
 
-def chunk(kind, body):
-    data = kind + body
-    return struct.pack(">I", len(body)) + data + struct.pack(">I", zlib.crc32(data))
+from pngs import png
 
 raw = bytearray()
 for y in range(16):
     raw.append(0)
     for x in range(16):
         raw.extend((255, 128, 0, 255) if y < 8 else (30, 150, 250, 255))
-header = struct.pack(">IIBBBBB", 16, 16, 8, 6, 0, 0, 0)
 with open(sys.argv[1], "wb") as f:
-    f.write(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) +
-            chunk(b"IDAT", zlib.compress(bytes(raw))) + chunk(b"IEND", b""))
+    f.write(png(16, 16, 6, 8, bytes(raw), level=-1))
 PY
 run_on_16_bits "colours:255/128/0,30/150/250"
 e2e_pass "16-bit display: black cleared frame, sprite colours within the display's precision"

@@ -17,25 +17,15 @@ mkdir "$WORK/images"
 
 # One file per kind; the table "NAME|loads" or "NAME|refused" on stdout. A kind with
 # its own expected bytes has them in NAME.expected, in image_bytes' format.
-python3 - "$WORK/images" >"$WORK/table" <<'PYEOF' || e2e_fail "cannot make the test images"
+PYTHONPATH="$E2E_DIR" python3 - "$WORK/images" >"$WORK/table" <<'PYEOF' || e2e_fail "cannot make the test images"
 import random
 import struct
 import sys
-import zlib
+
+from pngs import chunk, png
 
 root = sys.argv[1]
 draw = random.Random(17)
-
-
-def chunk(kind, body):
-    data = kind + body
-    return struct.pack(">I", len(body)) + data + struct.pack(">I", zlib.crc32(data))
-
-
-def png(width, height, colour_type, depth, rows, extra=b"", interlace=0):
-    header = struct.pack(">IIBBBBB", width, height, depth, colour_type, 0, 0, interlace)
-    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + extra +
-            chunk(b"IDAT", zlib.compress(rows, 9)) + chunk(b"IEND", b""))
 
 
 def rows(width, height, channels, depth):

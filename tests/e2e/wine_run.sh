@@ -18,24 +18,19 @@ mode="${2:?usage: wine_run.sh FLOCK_EXE MODE}"
 
 # make_bad CASE FILE: writes the broken sprite of that case.
 make_bad() {
-  python3 - "$1" "$2" <<'PYEOF'
+  PYTHONPATH="$E2E_DIR" python3 - "$1" "$2" <<'PYEOF'
 import os
 import struct
 import sys
 import zlib
 
+from pngs import chunk, png
+
 case, path = sys.argv[1], sys.argv[2]
 
 
-def chunk(kind, body):
-    data = kind + body
-    return struct.pack(">I", len(body)) + data + struct.pack(">I", zlib.crc32(data))
-
-
-def png(width, height, rows):
-    header = struct.pack(">IIBBBBB", width, height, 8, 6, 0, 0, 0)
-    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", zlib.compress(rows, 9))
-            + chunk(b"IEND", b""))
+def rgba_png(width, height, rows):
+    return png(width, height, 6, 8, rows)
 
 
 green = (bytes([0]) + bytes([0, 255, 0, 255]) * 16) * 16
@@ -43,10 +38,10 @@ if case == "directory":
     os.mkdir(path)
     sys.exit(0)
 if case == "truncated":
-    data = png(16, 16, green)
+    data = rgba_png(16, 16, green)
     data = data[:data.index(b"IDAT") + 12]
 elif case == "bad_crc":
-    data = bytearray(png(16, 16, green))
+    data = bytearray(rgba_png(16, 16, green))
     at = data.index(b"IEND") - 5
     data[at] ^= 0x5A
     data = bytes(data)
