@@ -3,12 +3,11 @@
 
 #include "kit/ImageDecoder.h"
 #include "tests/support/KitFixture.h"
+#include "tests/support/PngBytes.h"
 #include "tests/support/PngWriter.h"
 #include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
-
-#include <zlib.h>
 
 #include <atomic>
 #include <chrono>
@@ -16,7 +15,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <memory>
 #include <string>
 #include <thread>
@@ -43,12 +41,6 @@ protected:
         ASSERT_TRUE(out.good()) << path;
     }
 
-    Bytes ReadBytes(const std::string& path)
-    {
-        std::ifstream in(path, std::ios::binary);
-        return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    }
-
     // A valid 16 x 16 RGBA PNG as bytes.
     Bytes GoodPng()
     {
@@ -57,7 +49,7 @@ protected:
             bgra[i] = static_cast<std::uint8_t>(i * 37 + 11);
         const std::string path = PathOf("good.png");
         EXPECT_TRUE(PngWriter::WriteBgra(path, 16, 16, bgra));
-        return ReadBytes(path);
+        return PngBytes::ReadFile(path);
     }
 
     // Loads path and checks that it is refused with nothing handed over; returns the
@@ -80,20 +72,6 @@ protected:
     TempFolder folder{"flock-image-decoder"};
 };
 
-void PutBigEndian32(Bytes& bytes, std::size_t at, std::uint32_t value)
-{
-    for (std::size_t i = 0; i < 4; ++i)
-        bytes[at + i] = static_cast<std::uint8_t>(value >> (24 - 8 * i));
-}
-
-// Recomputes the CRC of the chunk whose length field starts at `at`.
-void FixChunkCrc(Bytes& png, std::size_t at)
-{
-    const std::size_t length = (std::size_t{png[at]} << 24) | (std::size_t{png[at + 1]} << 16) |
-                               (std::size_t{png[at + 2]} << 8) | std::size_t{png[at + 3]};
-    const uLong crc = crc32(0, png.data() + at + 4, static_cast<uInt>(length + 4));
-    PutBigEndian32(png, at + 8 + length, static_cast<std::uint32_t>(crc));
-}
 
 TEST_F(ImageDecoderTest, DirectoryIsRefusedAsNotAFile)
 {
@@ -144,7 +122,7 @@ TEST_F(ImageDecoderTest, FilesThatAreNoImageAreRefused)
     ASSERT_EQ(std::string(corrupt.begin() + idat + 4, corrupt.begin() + idat + 8), "IDAT");
     for (std::size_t i = idat + 8; i < idat + 20; ++i)
         corrupt[i] = static_cast<std::uint8_t>(corrupt[i] ^ 0xA5);
-    FixChunkCrc(corrupt, idat);
+    PngBytes::FixChunkCrc(corrupt, idat);
 
     Bytes noise(4096);
     std::uint32_t state = 12345;
@@ -201,9 +179,9 @@ TEST_F(ImageDecoderTest, HugeImageIsRefusedOnItsHeader)
     {
         SCOPED_TRACE(size.stated);
         Bytes huge = good;
-        PutBigEndian32(huge, 16, size.width);
-        PutBigEndian32(huge, 20, size.height);
-        FixChunkCrc(huge, 8);
+        PngBytes::PutBigEndian32(huge, 16, size.width);
+        PngBytes::PutBigEndian32(huge, 20, size.height);
+        PngBytes::FixChunkCrc(huge, 8);
         const std::string path = PathOf("huge.png");
         WriteBytes(path, huge);
         const std::string reason = ExpectRefused(path);

@@ -5,17 +5,14 @@
 #include "kit/ImageCodec.h"
 #include "kit/ImageDecoder.h"
 #include "kit/StbDecoder.h"
+#include "tests/support/PngBytes.h"
 #include "tests/support/PngWriter.h"
 #include "tests/support/SoftDisc.h"
 #include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
-#include <zlib.h>
-
 #include <cstdint>
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -54,58 +51,6 @@ Decoded DecodeWith(Decoder decode, const Bytes& data)
     return result;
 }
 
-Bytes ReadFile(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-std::uint32_t ReadBigEndian32(const Bytes& bytes, std::size_t at)
-{
-    return (std::uint32_t{bytes[at]} << 24) | (std::uint32_t{bytes[at + 1]} << 16) |
-           (std::uint32_t{bytes[at + 2]} << 8) | std::uint32_t{bytes[at + 3]};
-}
-
-void PutBigEndian32(Bytes& bytes, std::size_t at, std::uint32_t value)
-{
-    for (std::size_t i = 0; i < 4; ++i)
-        bytes[at + i] = static_cast<std::uint8_t>(value >> (24 - 8 * i));
-}
-
-// The offset of the first chunk of this type (its length field).
-std::size_t FindChunk(const Bytes& png, const char* type)
-{
-    std::size_t at = 8;
-    while (at + 8 <= png.size())
-    {
-        if (std::string(png.begin() + std::ptrdiff_t(at + 4), png.begin() + std::ptrdiff_t(at + 8)) == type)
-            return at;
-        at += ReadBigEndian32(png, at) + 12;
-    }
-    ADD_FAILURE() << "no " << type << " chunk";
-    return 8;
-}
-
-void FixChunkCrc(Bytes& png, std::size_t at)
-{
-    const std::uint32_t length = ReadBigEndian32(png, at);
-    const uLong crc = crc32(0, png.data() + at + 4, length + 4);
-    PutBigEndian32(png, at + 8 + length, static_cast<std::uint32_t>(crc));
-}
-
-// png with a chunk of this type and body inserted after IHDR.
-Bytes WithChunk(const Bytes& png, const char* type, const Bytes& body)
-{
-    Bytes chunk(12 + body.size());
-    PutBigEndian32(chunk, 0, static_cast<std::uint32_t>(body.size()));
-    std::copy(type, type + 4, chunk.begin() + 4);
-    std::copy(body.begin(), body.end(), chunk.begin() + 8);
-    FixChunkCrc(chunk, 0);
-    // The signature and the 25-byte IHDR chunk come first.
-    Bytes out = png;
-    out.insert(out.begin() + 33, chunk.begin(), chunk.end());
-    return out;
-}
 
 // Samples from a fixed pseudo-random sequence, so that 16-bit samples have low bytes
 // of every kind.
@@ -130,7 +75,7 @@ protected:
         EXPECT_TRUE(PngWriter::Write(path, width, height, type, depth, samples, palette,
                                      transparency))
             << name;
-        return ReadFile(path);
+        return PngBytes::ReadFile(path);
     }
 
     static void ExpectSameBytes(const Bytes& png)
@@ -210,16 +155,16 @@ TEST_F(StbDecoderTest, EveryPngKindGivesThePlatformDecodersBytes)
         {"RGBA 16-bit", Write("rgba16", w, h, Type::Rgba, 16, Noise(n * 8, 15))},
         {"RGBA 8-bit, alpha 1, 127 and 254", Write("partial", w, h, Type::Rgba, 8, partialAlpha)},
         {"RGBA 8-bit with a gAMA chunk",
-         WithChunk(Write("gama", w, h, Type::Rgba, 8, partialAlpha), "gAMA", gama)},
-        {"grey 8-bit with a gAMA chunk", WithChunk(grey8, "gAMA", gama)},
+         PngBytes::WithChunk(Write("gama", w, h, Type::Rgba, 8, partialAlpha), "gAMA", gama)},
+        {"grey 8-bit with a gAMA chunk", PngBytes::WithChunk(grey8, "gAMA", gama)},
         {"RGBA 8-bit with an sRGB chunk",
-         WithChunk(Write("srgb", w, h, Type::Rgba, 8, partialAlpha), "sRGB", srgb)},
-        {"the soft disc", ReadFile([&] {
+         PngBytes::WithChunk(Write("srgb", w, h, Type::Rgba, 8, partialAlpha), "sRGB", srgb)},
+        {"the soft disc", PngBytes::ReadFile([&] {
              const std::string path = folder.FilePath("disc.png");
              EXPECT_TRUE(PngWriter::WriteBgra(path, 64, 64, SoftDisc::Make(64)));
              return path;
          }())},
-        {"the project's sprite", ReadFile(std::string(FLOCK_SOURCE_DIR) + "/assets/enemyBullet.png")},
+        {"the project's sprite", PngBytes::ReadFile(std::string(FLOCK_SOURCE_DIR) + "/assets/enemyBullet.png")},
     };
     for (const auto& file : cases)
     {
@@ -231,10 +176,10 @@ TEST_F(StbDecoderTest, EveryPngKindGivesThePlatformDecodersBytes)
 TEST_F(StbDecoderTest, BrokenFilesAreRefusedByBoth)
 {
     const Bytes good = Write("good", 16, 16, Type::Rgba, 8, Noise(16 * 16 * 4, 20));
-    const std::size_t idat = FindChunk(good, "IDAT");
+    const std::size_t idat = PngBytes::FindChunk(good, "IDAT");
 
     Bytes badCrc = good;
-    badCrc[idat + 8 + ReadBigEndian32(good, idat)] ^= 0x01;
+    badCrc[idat + 8 + PngBytes::ReadBigEndian32(good, idat)] ^= 0x01;
 
     Bytes badHeaderCrc = good;
     badHeaderCrc[8 + 8 + 13] ^= 0x80;
@@ -242,16 +187,16 @@ TEST_F(StbDecoderTest, BrokenFilesAreRefusedByBoth)
     Bytes corrupt = good;
     for (std::size_t i = idat + 8; i < idat + 20; ++i)
         corrupt[i] = static_cast<std::uint8_t>(corrupt[i] ^ 0xA5);
-    FixChunkCrc(corrupt, idat);
+    PngBytes::FixChunkCrc(corrupt, idat);
 
     Bytes huge = good;
-    PutBigEndian32(huge, 16, 65535);
-    PutBigEndian32(huge, 20, 65535);
-    FixChunkCrc(huge, 8);
+    PngBytes::PutBigEndian32(huge, 16, 65535);
+    PngBytes::PutBigEndian32(huge, 20, 65535);
+    PngBytes::FixChunkCrc(huge, 8);
 
     Bytes noImageData = good;
     noImageData.erase(noImageData.begin() + std::ptrdiff_t(idat),
-                      noImageData.begin() + std::ptrdiff_t(idat + 12 + ReadBigEndian32(good, idat)));
+                      noImageData.begin() + std::ptrdiff_t(idat + 12 + PngBytes::ReadBigEndian32(good, idat)));
 
     const struct
     {
@@ -295,7 +240,7 @@ TEST_F(StbDecoderTest, TransparentGreyBecomesAlphaZero)
 TEST_F(StbDecoderTest, AncillaryChunkWithABadCrcIsSkippedByBoth)
 {
     const Bytes good = Write("good", 9, 5, Type::Rgba, 8, Noise(9 * 5 * 4, 30));
-    Bytes png = WithChunk(good, "tEXt", {'C', 'o', 'm', 'm', 'e', 'n', 't', 0, 'x'});
+    Bytes png = PngBytes::WithChunk(good, "tEXt", {'C', 'o', 'm', 'm', 'e', 'n', 't', 0, 'x'});
     png[33 + 8 + 9] ^= 0x10;
     ExpectSameBytes(png);
 }
