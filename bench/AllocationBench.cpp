@@ -4,6 +4,7 @@
 #include "bench/AllocationCounter.h"
 #include "bench/BenchRegistry.h"
 #include "bench/BenchScreen.h"
+#include "bench/BenchWorld.h"
 #include "kit/KitCore.h"
 #include "kit/sdl/SdlCore.h"
 
@@ -24,17 +25,13 @@ void SteadyStateAllocations(benchmark::State& state)
 {
     SDL_SetHint(kPacingHint, "0");
     SdlCore core;
-    SetKitCore(&core);
-    C_World::Create();
-    C_World* world = C_World::GetInstance();
-    if (!world->Initialise())
+    BenchWorld scene(core);
+    if (!scene.Opened())
     {
         state.SkipWithError("the SDL core did not open its window");
-        C_World::Destroy();
-        core.Shutdown();
-        SetKitCore(nullptr);
         return;
     }
+    C_World* world = scene.World();
     world->Populate();
     using Clock = std::chrono::steady_clock;
     auto runFor = [&](Clock::duration length, bool count, std::uint64_t* tallies) {
@@ -80,9 +77,6 @@ void SteadyStateAllocations(benchmark::State& state)
         state.counters["step_frames"] = static_cast<double>(tallies[4]);
         state.counters["new_per_step_frame"] = static_cast<double>(tallies[5]) / stepping;
     }
-    C_World::Destroy();
-    core.Shutdown();
-    SetKitCore(nullptr);
 }
 }
 

@@ -8,6 +8,7 @@
 #include "bench/BenchRegistry.h"
 #include "app/C_World.h"
 #include "bench/BenchScreen.h"
+#include "bench/BenchWorld.h"
 #include "bench/SystemCpu.h"
 #include "kit/KitCore.h"
 #include "kit/sdl/SdlCore.h"
@@ -148,7 +149,6 @@ void KitUpdate(benchmark::State& state)
             break;
         }
     }
-    core.Shutdown();
 }
 
 // The program as a user runs it: the real world on the SDL core, Update then
@@ -158,15 +158,14 @@ void KitWorld(benchmark::State& state, bool paced)
 {
     SDL_SetHint(kPacingHint, paced ? "1" : "0");
     SdlCore core;
-    SetKitCore(&core);
-    C_World::Create();
-    C_World* world = C_World::GetInstance();
-    if (!world->Initialise())
+    BenchWorld scene(core);
+    if (!scene.Opened())
     {
         state.SkipWithError("the SDL core did not open its window");
     }
     else
     {
+        C_World* world = scene.World();
         world->Populate();
         for (int i = 0; i < 30 && core.Update(); ++i)
             world->RunFrame();
@@ -192,9 +191,6 @@ void KitWorld(benchmark::State& state, bool paced)
             state.counters["frames"] = static_cast<double>(frames);
         }
     }
-    C_World::Destroy();
-    core.Shutdown();
-    SetKitCore(nullptr);
 }
 }
 

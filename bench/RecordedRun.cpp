@@ -1,6 +1,7 @@
 #include "bench/RecordedRun.h"
 
 #include "app/C_World.h"
+#include "bench/BenchWorld.h"
 #include "kit/headless/HeadlessCore.h"
 #include "kit/KitCore.h"
 
@@ -14,11 +15,10 @@ const std::vector<std::vector<DrawnPosition>>& RecordedFrames()
         return frames;
     HeadlessCore core;
     core.SetRecordTexts(false);
-    SetKitCore(&core);
-    C_World::Create();
-    C_World* world = C_World::GetInstance();
-    if (world->Initialise())
+    BenchWorld scene(core);
+    if (scene.Opened())
     {
+        C_World* world = scene.World();
         world->Populate();
         for (int frame = 1; frame <= 600; ++frame)
         {
@@ -40,7 +40,5 @@ const std::vector<std::vector<DrawnPosition>>& RecordedFrames()
             frames.push_back(std::move(drawn));
         }
     }
-    C_World::Destroy();
-    SetKitCore(nullptr);
     return frames;
 }

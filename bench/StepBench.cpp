@@ -4,6 +4,7 @@
 #include "app/C_World.h"
 #include "bench/BenchRegistry.h"
 #include "bench/BenchScreen.h"
+#include "bench/BenchWorld.h"
 #include "entities/C_FlockingEntity.h"
 #include "kit/headless/HeadlessCore.h"
 #include "kit/KitCore.h"
@@ -17,15 +18,14 @@ namespace
 void SimulationStep(benchmark::State& state, int agents)
 {
     HeadlessCore core;
-    SetKitCore(&core);
-    C_World::Create();
-    C_World* world = C_World::GetInstance();
-    if (!world->Initialise())
+    BenchWorld scene(core);
+    if (!scene.Opened())
     {
         state.SkipWithError("the headless core did not open its screen");
     }
     else
     {
+        C_World* world = scene.World();
         // Start positions drawn as the population step draws its twenty.
         C_Random random;
         for (int i = 0; i < agents; ++i)
@@ -41,8 +41,6 @@ void SimulationStep(benchmark::State& state, int agents)
         }
         state.counters["pairs"] = static_cast<double>(agents) * agents;
     }
-    C_World::Destroy();
-    SetKitCore(nullptr);
 }
 }
 
