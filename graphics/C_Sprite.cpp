@@ -280,11 +280,12 @@ bool C_Sprite::LoadTexture(const char* fileName)
     bool ok = kit && kit->LoadTexture(fileName, &loaded, &textureWidth, &textureHeight);
     // Whatever the kit handed over is owned here from now on, so it is released once.
     pixels.reset(loaded);
-    if (ok && *GeometryProblem() != '\0')
+    const char* problem = ok ? GeometryProblem() : "";
+    if (*problem != '\0')
     {
-        KitLog::Error(std::string("refused the image ") + fileName + ": " + GeometryProblem() +
-                     " (" + std::to_string(textureWidth) + " x " +
-                     std::to_string(textureHeight) + ")");
+        KitLog::Error(std::string("refused the image ") + fileName + ": " + problem + " (" +
+                      std::to_string(textureWidth) + " x " + std::to_string(textureHeight) +
+                      ")");
         ok = false;
     }
     if (ok)

@@ -9,6 +9,7 @@
 
 #include "kit/ImageDecoder.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <memory>
 #include <string>
