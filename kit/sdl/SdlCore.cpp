@@ -19,7 +19,6 @@ constexpr std::size_t kQueuedTextCapacity = 64;
 // Room for every text one frame can queue, and the readout's label and ten digits: the
 // least recently used surface the cache lets go is then never one this frame shows.
 constexpr std::size_t kTextCacheSize = kQueuedTextCapacity + 11;
-constexpr int kDefaultRefreshRate = 60;
 // "0" (as a hint, or an environment variable of the same name) shows every frame as soon
 // as it is done, for measuring the kit; read when the window opens.
 constexpr const char* kPacingHint = "KIT_FRAME_PACING";
@@ -124,11 +123,8 @@ bool SdlCore::Initialise(int* width, int* height, bool fullscreen, int, int, int
     figures.Start(SDL_GetPerformanceFrequency());
     pacing = SDL_GetHintBoolean(kPacingHint, SDL_TRUE) == SDL_TRUE;
     SDL_DisplayMode mode;
-    int refreshRate = kDefaultRefreshRate;
-    if (SDL_GetWindowDisplayMode(window, &mode) == 0 && mode.refresh_rate > 0)
-        refreshRate = mode.refresh_rate;
-    frameInterval = SDL_GetPerformanceFrequency() / static_cast<std::uint64_t>(refreshRate);
-    nextFrameDeadline = SDL_GetPerformanceCounter() + frameInterval;
+    const int refreshRate = SDL_GetWindowDisplayMode(window, &mode) == 0 ? mode.refresh_rate : 0;
+    pacer.Start(SDL_GetPerformanceFrequency(), refreshRate, SDL_GetPerformanceCounter());
 
     // The readout's label and digits are made ready now, so that no frame renders them
     // or allocates for them.
@@ -137,7 +133,7 @@ bool SdlCore::Initialise(int* width, int* height, bool fullscreen, int, int, int
     running = true;
     KitLog::Info(std::string("window ") + std::to_string(screenWidth) + " x " +
                  std::to_string(screenHeight) + " on SDL's " + driver + " driver, " +
-                 (pacing ? "paced to " + std::to_string(refreshRate) + " Hz"
+                 (pacing ? "paced to " + std::to_string(pacer.RefreshHz()) + " Hz"
                                  : std::string("unpaced (") + kPacingHint + " is 0)"));
     return true;
 }
@@ -258,26 +254,16 @@ void SdlCore::WaitWhileMinimised()
     SDL_Event event;
     while (running && minimised && SDL_WaitEvent(&event))
         HandleEvent(event);
-    nextFrameDeadline = SDL_GetPerformanceCounter() + frameInterval;
+    pacer.Restart(SDL_GetPerformanceCounter());
 }
 
 void SdlCore::PaceFrame()
 {
     // The window surface has no vsync: wait out the rest of the display's frame
     // instead of spinning.
-    const std::uint64_t now = SDL_GetPerformanceCounter();
-    if (now < nextFrameDeadline)
-    {
-        const std::uint64_t waitMs =
-            (nextFrameDeadline - now) * 1000u / SDL_GetPerformanceFrequency();
-        if (waitMs > 0)
-            SDL_Delay(static_cast<Uint32>(waitMs));
-        nextFrameDeadline += frameInterval;
-    }
-    else
-    {
-        nextFrameDeadline = now + frameInterval;
-    }
+    const std::uint64_t waitMs = pacer.WaitMs(SDL_GetPerformanceCounter());
+    if (waitMs > 0)
+        SDL_Delay(static_cast<Uint32>(waitMs));
 }
 
 bool SdlCore::Update()

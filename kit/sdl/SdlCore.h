@@ -6,6 +6,7 @@
 #include "kit/sdl/FrameRateReadout.h"
 #include "kit/sdl/KeyMap.h"
 #include "kit/sdl/KeyboardTracker.h"
+#include "kit/FramePacer.h"
 #include "kit/KitCore.h"
 #include "kit/PausableClock.h"
 #include "kit/RunFigures.h"
@@ -87,8 +88,7 @@ private:
 
     // Frame pacing in performance-counter ticks; off only when measuring the kit.
     bool pacing = true;
-    std::uint64_t frameInterval = 0;
-    std::uint64_t nextFrameDeadline = 0;
+    FramePacer pacer;
 
     std::uint64_t framesShown = 0;
     std::uint64_t firstFrameTicks = 0;

@@ -15,7 +15,6 @@ constexpr const char* kWindowClass = "FlockKitWindow";
 constexpr const char* kWindowTitle = "Flock";
 constexpr std::size_t kQueuedTextCapacity = 64;
 constexpr std::size_t kQueuedTextLength = 128;
-constexpr int kDefaultRefreshRate = 60;
 // The kit's font: Arial at 12 pixels to the em, weight 700.
 constexpr int kFontPixels = 12;
 // "0" shows every frame as soon as it is done, for measuring the kit; read when the
@@ -157,7 +156,7 @@ bool Win32Core::Initialise(int* width, int* height, bool fullscreen, int, int, i
     timerResolutionSet = timeBeginPeriod(1) == TIMERR_NOERROR;
     const char* pacingSetting = std::getenv(kPacingVariable);
     pacing = !(pacingSetting && std::strcmp(pacingSetting, "0") == 0);
-    int refreshRate = kDefaultRefreshRate;
+    int refreshRate = 0;
     if (HDC screen = GetDC(nullptr))
     {
         // 0 and 1 stand for the hardware's default rate.
@@ -166,9 +165,8 @@ bool Win32Core::Initialise(int* width, int* height, bool fullscreen, int, int, i
             refreshRate = reported;
         ReleaseDC(nullptr, screen);
     }
-    frameInterval = ticksPerSecond / static_cast<std::uint64_t>(refreshRate);
     figures.Start(ticksPerSecond);
-    nextFrameDeadline = Now() + frameInterval;
+    pacer.Start(ticksPerSecond, refreshRate, Now());
 
     ShowWindow(window, SW_SHOW);
     SetForegroundWindow(window);
@@ -176,7 +174,7 @@ bool Win32Core::Initialise(int* width, int* height, bool fullscreen, int, int, i
     running = true;
     KitLog::Info("window " + std::to_string(screenWidth) + " x " + std::to_string(screenHeight) +
                  " on GDI, " +
-                 (pacing ? "paced to " + std::to_string(refreshRate) + " Hz"
+                 (pacing ? "paced to " + std::to_string(pacer.RefreshHz()) + " Hz"
                          : std::string("unpaced (") + kPacingVariable + " is 0)"));
     return true;
 }
@@ -383,25 +381,16 @@ void Win32Core::WaitWhileMinimised()
         }
         DispatchMessageA(&message);
     }
-    nextFrameDeadline = Now() + frameInterval;
+    pacer.Restart(Now());
 }
 
 void Win32Core::PaceFrame()
 {
     // A GDI window has no vertical sync: sleep out the rest of the display's frame
     // instead of spinning.
-    const std::uint64_t now = Now();
-    if (now < nextFrameDeadline)
-    {
-        const std::uint64_t waitMs = (nextFrameDeadline - now) * 1000u / ticksPerSecond;
-        if (waitMs > 0)
-            Sleep(static_cast<DWORD>(waitMs));
-        nextFrameDeadline += frameInterval;
-    }
-    else
-    {
-        nextFrameDeadline = now + frameInterval;
-    }
+    const std::uint64_t waitMs = pacer.WaitMs(Now());
+    if (waitMs > 0)
+        Sleep(static_cast<DWORD>(waitMs));
 }
 
 bool Win32Core::Update()

@@ -4,6 +4,7 @@
 // Component, the keyboard by virtual-key code and Windows' message box.
 
 #include "kit/FrameRateCounter.h"
+#include "kit/FramePacer.h"
 #include "kit/KitCore.h"
 #include "kit/PausableClock.h"
 #include "kit/RunFigures.h"
@@ -100,8 +101,7 @@ private:
 
     // Frame pacing in performance-counter ticks; off only when measuring the kit.
     bool pacing = true;
-    std::uint64_t frameInterval = 0;
-    std::uint64_t nextFrameDeadline = 0;
+    FramePacer pacer;
 
     std::uint64_t framesShown = 0;
     std::uint64_t firstFrameMs = 0;
