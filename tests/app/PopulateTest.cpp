@@ -43,6 +43,15 @@ protected:
         return world;
     }
 
+    // Each entity's start position, in list order.
+    static std::vector<C_Vector2> StartPositions(const C_World& world)
+    {
+        std::vector<C_Vector2> positions;
+        for (const C_WorldEntity* entity : world.entities)
+            positions.push_back(*entity->position);
+        return positions;
+    }
+
     static C_FlockingEntity& Agent(C_World& world, std::size_t index)
     {
         return *static_cast<C_FlockingEntity*>(world.entities.at(index));
@@ -109,14 +118,9 @@ TEST_F(PopulateTest, EveryAgentStartsWithTheSameValues)
 TEST_F(PopulateTest, GivesTheSameStartPositionsOnEveryRun)
 {
     PutSprite();
-    std::vector<C_Vector2> first;
-    for (C_WorldEntity* entity : Populated().entities)
-        first.push_back(*entity->position);
+    const std::vector<C_Vector2> first = StartPositions(Populated());
     C_World::Destroy();
-
-    std::vector<C_Vector2> second;
-    for (C_WorldEntity* entity : Populated().entities)
-        second.push_back(*entity->position);
+    const std::vector<C_Vector2> second = StartPositions(Populated());
 
     ASSERT_EQ(first.size(), 20u);
     ASSERT_EQ(second.size(), first.size());
@@ -132,9 +136,7 @@ TEST_F(PopulateTest, GivesTheSameStartPositionsOnEveryRun)
 TEST_F(PopulateTest, AddAgentsPlacesAsThePopulationPlaces)
 {
     PutSprite();
-    std::vector<C_Vector2> populated;
-    for (C_WorldEntity* entity : Populated().entities)
-        populated.push_back(*entity->position);
+    const std::vector<C_Vector2> populated = StartPositions(Populated());
     C_World::Destroy();
     ASSERT_EQ(populated.size(), 20u);
 
