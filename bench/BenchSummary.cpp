@@ -94,7 +94,8 @@ void PrintSummary(const RecordingReporter& reporter)
         const Figure* bare = reporter.Find(std::string(BenchNames::kPresentGroup) + name);
         if (!bare)
             continue;
-        info("5. " + name + (bare->label.empty() ? "" : " (" + bare->label + ")") + ", CPU per frame",
+        info("5. " + name + (bare->label.empty() ? "" : " (" + bare->label + ")") +
+                 ", CPU per frame",
              bare->cpuNs / 1e3, "us");
         if (!cheapest || bare->cpuNs < cheapest->cpuNs)
         {

@@ -208,7 +208,8 @@ void RegisterPresentBenchmarks()
     {
         for (bool acceleration : BenchNames::kAccelerations)
         {
-            const std::string name = BenchNames::BarePresent(BenchNames::kPresentPaths[i], acceleration);
+            const std::string name =
+                BenchNames::BarePresent(BenchNames::kPresentPaths[i], acceleration);
             AsFrameLoop(benchmark::RegisterBenchmark(name.c_str(), BarePresent, kPresentPaths[i],
                                                      acceleration),
                         kLoopFrames);
