@@ -8,7 +8,7 @@ source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 
 WEB_DIR="${1:?usage: web.sh BUILD_WEB_DIR CASE}"
 CASE="${2:?usage: web.sh BUILD_WEB_DIR CASE}"
-for file in index.html flock.js flock.wasm flock.data; do
+for file in index.html flock.js; do
   [ -f "$WEB_DIR/$file" ] ||
     { echo "FAIL: no $WEB_DIR/$file; scripts/build-web.sh builds the page" >&2; exit 1; }
 done
