@@ -140,7 +140,7 @@ def start_browser(profile):
     if os.geteuid() == 0:
         options.add_argument("--no-sandbox")
     options.add_argument("--disable-dev-shm-usage")
-    options.add_argument("--window-size=1024,800")
+    options.add_argument("--window-size=1024,1000")
     options.add_argument("--force-device-scale-factor=1")
     options.add_argument("--user-data-dir=" + profile)
     options.set_capability("goog:loggingPrefs", {"browser": "ALL"})
