@@ -243,12 +243,20 @@ class WebKit(SeleniumBrowser):
 
     def __init__(self, work):
         from selenium import webdriver
-        from selenium.webdriver.webkitgtk.service import Service
         options = webdriver.WebKitGTKOptions()
         options.binary_location = "/usr/lib/x86_64-linux-gnu/webkit2gtk-4.1/MiniBrowser"
         options.add_argument("--automation")
-        super().__init__(webdriver.WebKitGTK(service=Service("/usr/bin/WebKitWebDriver"),
-                                             options=options))
+        super().__init__(webdriver.WebKitGTK(executable_path="/usr/bin/WebKitWebDriver",
+                                             options=options,
+                                             service_log_path=os.path.join(work, "webkit.log")))
+        self.driver.set_window_rect(0, 0, VIEWPORT[0], VIEWPORT[1] + 100)
+
+    # MiniBrowser opens another tab as a window of its own, which leaves the page
+    # shown: the page's window is minimised (unmapped) instead.
+    def hide_for(self, seconds):
+        import time
+        self.driver.minimize_window()
+        time.sleep(seconds)
         self.driver.set_window_rect(0, 0, VIEWPORT[0], VIEWPORT[1] + 100)
 
     def console(self):
