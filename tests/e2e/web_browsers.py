@@ -47,7 +47,7 @@ VIEWPORT = (1024, 900)
 
 
 class PageServer:
-    """Serves a folder on 127.0.0.1; index.html with scripts put first in its <head>,
+    """Serves a folder on 127.0.0.1; its pages with scripts put first in their <head>,
     and the files named missing refused (404), as a server without them would."""
 
     def __init__(self, folder, head_scripts=(), missing=()):
@@ -63,8 +63,8 @@ class PageServer:
                 if path in refused:
                     self.send_error(404)
                     return
-                if path == "/index.html" and head:
-                    with open(os.path.join(folder, "index.html"), "rb") as page:
+                if path.endswith(".html") and head:
+                    with open(os.path.join(folder, path.lstrip("/")), "rb") as page:
                         body = page.read().replace(b"<head>", b"<head>" + head, 1)
                     self.send_response(200)
                     self.send_header("Content-Type", "text/html; charset=utf-8")
