@@ -58,13 +58,23 @@ def main_thread_per_frame(browser, base, address, seconds):
 
 
 def rate_and_first_frame(browser, base, seconds):
+    """The page's frame rate, its first frame's time from the start of its load, and
+    the kit's line on how its frames were shown (said when the run ends)."""
     browser.open(base + "index.html")
     wait_running(browser, "index.html")
     first = browser.run("Module.kitFirstFrameMs")
     start, frames_start = time.monotonic(), browser.run("window.benchFrames")
     time.sleep(seconds)
     frames = browser.run("window.benchFrames") - frames_start
-    return frames / (time.monotonic() - start), first
+    rate = frames / (time.monotonic() - start)
+    browser.press("#canvas", "Escape")
+    deadline = time.monotonic() + 10
+    while not browser.run("!!document.getElementById('kit-ended')"):
+        if time.monotonic() > deadline:
+            raise SystemExit("the page did not end at Escape")
+        time.sleep(0.05)
+    shown = [text for _, text in browser.console() if "frames shown whole" in text]
+    return rate, first, shown[-1].split("flock kit log: ")[-1].strip('"') if shown else ""
 
 
 def main():
@@ -87,7 +97,6 @@ def main():
                     print("round %d  %-26s %.3f ms per frame at %.1f fps" %
                           (round_number + 1, name, per_frame, rate), flush=True)
             rates["chromium"] = rate_and_first_frame(browser, base, 3.0)
-            shown = [text for _, text in browser.console() if "frames shown whole" in text]
         finally:
             browser.quit()
         for engine in ("firefox", "webkit"):
@@ -110,11 +119,10 @@ def main():
     for name, _ in PAGES:
         print("  %-26s %.3f ms  = %.2f x the floor, %.2f x the scene" %
               (name, median[name], median[name] / floor, median[name] / scene))
-    for engine, (rate, first) in rates.items():
-        print("  %-9s %.1f frames per second, first frame %.0f ms after the page began to load" %
-              (engine, rate, first))
-    if shown:
-        print("  " + shown[-1].split("flock kit log: ")[-1].strip('"'))
+    print("The page in each engine:")
+    for engine, (rate, first, shown) in rates.items():
+        print("  %-9s %.1f frames per second, first frame %.0f ms after the page began to "
+              "load; %s" % (engine, rate, first, shown))
     ours = median["ours, changed rectangles"]
     verdict = "met" if ours <= GOAL_OVER_FLOOR * floor else "NOT met"
     print("Goal: ours (changed rectangles) <= %.2f x the floor: %.2f x, %s" %

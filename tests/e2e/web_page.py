@@ -271,22 +271,23 @@ def case_phone(browser, page):
     check(agents >= 20 * 30, "expected the flock's sprites, got %d lit pixels" % agents)
 
 
-def case_no_wasm(browser, page):
+def check_failure_sentence(browser, page, *words):
+    """The page cannot run: in place of the canvas, one sentence holding words."""
     browser.open(page.url)
     sentence = wait_for(lambda: exists(browser, "kit-failed") and text_of(browser, "kit-failed"),
                         "the page's sentence on what went wrong")
-    check("WebAssembly" in sentence and "open the page in" in sentence,
-          "unexpected sentence %r" % sentence)
+    check(all(word in sentence for word in words) and sentence.endswith(".") and
+          ". " not in sentence,
+          "expected one sentence with %r, got %r" % (words, sentence))
     check(not exists(browser, "canvas"), "the canvas is still on the page")
+
+
+def case_no_wasm(browser, page):
+    check_failure_sentence(browser, page, "WebAssembly", "open the page in")
 
 
 def case_missing_module(browser, page):
-    browser.open(page.url)
-    sentence = wait_for(lambda: exists(browser, "kit-failed") and text_of(browser, "kit-failed"),
-                        "the page's sentence on what went wrong")
-    check("flock.js" in sentence and "reload the page" in sentence,
-          "unexpected sentence %r" % sentence)
-    check(not exists(browser, "canvas"), "the canvas is still on the page")
+    check_failure_sentence(browser, page, "flock.js", "reload the page")
     check(any("could not load" in text for _, text in browser.console()),
           "the technical cause is not in the console: %r" % browser.console())
 
