@@ -5,7 +5,7 @@ canvas, the page's text and the browser's console.
     web_page.py ENGINE CASE BUILD_WEB_DIR WORK_DIR
 
 CASE: flock, escape, missing_sprite, hidden, file, same_pixels, phone (Chromium),
-no_wasm, missing_module; screenshot (saves the page to $FLOCK_WEB_SCREENSHOT).
+no_wasm, missing_module, internal_error; screenshot (saves the page to $FLOCK_WEB_SCREENSHOT).
 """
 
 import os
@@ -194,18 +194,29 @@ def case_file(browser, page, work):
     check_escape_ends(browser)
 
 
+# The stepped clock of the partial-against-whole runs: 50 frames, then it stands still.
+STEP_MS, STOP_MS = 32, 1600
+
+
 def stepped_run(browser, page, options, disturb=None):
     """A run on the kit's stepped clock to its standing still; the canvas then, and the
     log's line on how the frames were shown."""
-    browser.open(page.url + "?KIT_STEPPED_CLOCK=16,1600" + options)
+    browser.open(page.url + "?KIT_STEPPED_CLOCK=%d,%d" % (STEP_MS, STOP_MS) + options)
     wait_first_frame(browser)
     if disturb:
-        time.sleep(0.6)
+        time.sleep(0.3)
         browser.run(disturb)
-    # 100 frames at about 60 a second, then the picture stands still.
-    time.sleep(2.2)
-    still = canvas_shot(browser)
-    wait_for(lambda: canvas_shot(browser).data == still.data, "the picture to stand still")
+    # STOP_MS / STEP_MS frames, less than a second at 60 frames a second; a loaded
+    # machine may show far fewer a second.
+    time.sleep(1.0)
+    shots = [canvas_shot(browser)]
+
+    def standing_still():
+        shots.append(canvas_shot(browser))
+        return shots[-1].data == shots[-2].data
+
+    wait_for(standing_still, "the picture to stand still", timeout=60)
+    still = shots[-1]
     check_running_world(still, with_agents=True)
     browser.press("#canvas", "Escape")
     wait_for(lambda: exists(browser, "kit-ended"), "the ended message")
@@ -223,7 +234,7 @@ def case_same_pixels(browser, page):
     whole, whole_way = stepped_run(browser, page, "&KIT_PARTIAL_PRESENT=0")
     rectangles = int(re.search(r"by changed rectangles: (\d+)", partial_way).group(1))
     wholes = int(re.search(r"frames shown whole: (\d+)", partial_way).group(1))
-    check(rectangles > 50 and wholes >= 2,
+    check(rectangles > STOP_MS // STEP_MS // 2 and wholes >= 2,
           "expected most frames by rectangles and the first and the one after the resize "
           "whole, got %r" % partial_way)
     check(re.search(r"by changed rectangles: 0 ", whole_way), "expected only whole frames with "
@@ -292,6 +303,14 @@ def case_missing_module(browser, page):
           "the technical cause is not in the console: %r" % browser.console())
 
 
+def case_internal_error(browser, page):
+    """The program meets an error it does not catch (here the canvas's ImageData is
+    broken): the page says it stopped, and the console tells the error."""
+    check_failure_sentence(browser, page, "internal error", "reload the page")
+    check(any("no ImageData here" in text for _, text in browser.console()),
+          "the technical cause is not in the console: %r" % browser.console())
+
+
 def case_screenshot(browser, page):
     """Saves the page three seconds into a run to the file $FLOCK_WEB_SCREENSHOT."""
     browser.open(page.url)
@@ -317,6 +336,9 @@ CASES = {
     "phone": (case_phone, {"mobile": PHONE}),
     "no_wasm": (case_no_wasm, {"head": ["<script>delete window.WebAssembly;</script>"]}),
     "missing_module": (case_missing_module, {"missing": ["flock.js"]}),
+    "internal_error": (case_internal_error, {"head": [
+        "<script>window.ImageData = function () { throw new Error('no ImageData here'); };"
+        "</script>"]}),
     "screenshot": (case_screenshot, {}),
 }
 
