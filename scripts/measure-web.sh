@@ -9,9 +9,11 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/build-web.sh --for-tests
 source scripts/xvfb.sh
+# WebKitGTK's window goes on a private X server (xvfb_start sets its own exit trap,
+# which the one below replaces).
+XVFB_SCREEN_SIZE=1280x1100 xvfb_start
 work=$(mktemp -d "${TMPDIR:-/tmp}/flock-web-measure.XXXXXX")
 trap 'xvfb_stop; rm -rf "$work"' EXIT
 cp build-web/index.html build-web/flock.js bench/web/scene.html bench/web/floor.html \
   assets/enemyBullet.png "$work/"
-XVFB_SCREEN_SIZE=1280x1100 xvfb_start
 /usr/bin/python3 bench/web/measure.py "$work" "${1:-5}" "${2:-2}"
