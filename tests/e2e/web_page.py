@@ -317,9 +317,11 @@ def case_screenshot(browser, page):
     wait_first_frame(browser)
     time.sleep(3.0)
     check_running_world(canvas_shot(browser), with_agents=True)
+    # The canvas and the page's line under it, with a margin of the page around them.
     region = browser.run(
-        "(function () { var r = document.querySelector('main').getBoundingClientRect();"
-        " return [r.left, r.top, r.width, r.height]; })()")
+        "(function () { var c = document.getElementById('canvas').getBoundingClientRect();"
+        " var s = document.getElementById('kit-status').getBoundingClientRect();"
+        " return [c.left - 16, c.top - 8, c.width + 32, s.bottom - c.top + 16]; })()")
     browser.viewport().crop(*(round(v) for v in region)).image.save(
         os.environ["FLOCK_WEB_SCREENSHOT"])
 
