@@ -1,17 +1,26 @@
 #!/usr/bin/env bash
-# Builds the program for the browser into build-web/: index.html with flock.js,
-# flock.wasm and flock.data, which any static server can host, and
+# Builds the program for the browser into build-web/: index.html with flock.js (the
+# module and the sprite inside it), which run from any static server or from disk, and
 # build-web/tools/flock_trace.js, the trace tool for node. Installs the Debian packages
 # it misses (emscripten brings its clang, binaryen and nodejs); with --for-tests also
-# what the browser tests need (Chromium, its driver and Selenium for Python).
+# what the browser tests need: Chromium with its driver and Selenium for Python,
+# Firefox ESR with puppeteer-core (npm, the version locked in tests/e2e/browsers), and
+# WebKitGTK's WebDriver with Xvfb to show its window on.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 packages=(emscripten libstb-dev cmake make)
 if [ "${1:-}" = "--for-tests" ]; then
-  packages+=(chromium chromium-driver python3-selenium fonts-liberation2)
+  packages+=(chromium chromium-driver python3-selenium fonts-liberation2 firefox-esr
+             webkit2gtk-driver xvfb xauth python3-pil)
 fi
 scripts/install-packages.sh --no-install-recommends "${packages[@]}"
+if [ "${1:-}" = "--for-tests" ]; then
+  # npm comes with the machine's node (Debian's npm package would replace that node).
+  command -v npm >/dev/null ||
+    { echo "build-web.sh: npm is missing; install Node.js with its npm" >&2; exit 1; }
+  (cd tests/e2e/browsers && npm ci --no-audit --no-fund --loglevel=error)
+fi
 
 # Emscripten's tools run on node and need Debian's node modules (acorn), which a node
 # from elsewhere does not look for.
@@ -24,7 +33,10 @@ if [ ! -w /usr/share/emscripten/cache ]; then
   [ -d "$EM_CACHE/sysroot" ] || cp -r /usr/share/emscripten/cache/. "$EM_CACHE/"
 fi
 
+# An earlier build's separate module and sprite package, which the page no longer loads.
+rm -f build-web/flock.wasm build-web/flock.data
 emcmake cmake -S . -B build-web -DCMAKE_BUILD_TYPE=Release -DFLOCK_TESTS=OFF \
   -DFLOCK_BENCH=OFF >/dev/null
-cmake --build build-web -j"$(nproc)"
+jobs=$(nproc)
+cmake --build build-web -j"$((jobs < 8 ? jobs : 8))"
 echo "Built build-web/index.html (serve the folder, e.g. python3 -m http.server -d build-web)"

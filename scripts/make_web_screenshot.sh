@@ -4,8 +4,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/build-web.sh --for-tests
-profile=$(mktemp -d "${TMPDIR:-/tmp}/flock-web-shot.XXXXXX")
-trap 'rm -rf "$profile"' EXIT
-FLOCK_WEB_SCREENSHOT="$PWD/docs/web.png" /usr/bin/python3 tests/e2e/web_page.py screenshot \
-  build-web "$profile/profile"
+work=$(mktemp -d "${TMPDIR:-/tmp}/flock-web-shot.XXXXXX")
+trap 'rm -rf "$work"' EXIT
+FLOCK_WEB_SCREENSHOT="$PWD/docs/web.png" /usr/bin/python3 tests/e2e/web_page.py chromium \
+  screenshot build-web "$work"
 echo "Saved docs/web.png"

@@ -2,7 +2,7 @@
 # Builds the project twice (release, and with AddressSanitizer and
 # UndefinedBehaviorSanitizer), cross-built for Windows and once for the browser, and
 # runs every test, unit and end-to-end (the Windows program's under Wine, the page's in
-# headless Chromium).
+# Chromium, Firefox and WebKit).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 # The page and the trace tool for the browser tests, and the Windows build for the

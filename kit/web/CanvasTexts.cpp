@@ -6,8 +6,13 @@
 
 namespace
 {
-// Arial bold at 12 pixels, or the metric twin the system has in its place.
-EM_JS(void, kit_render_text, (int id, const char* text, int red, int green, int blue, int alpha), {
+// Rows of a text's rendering: a 12-pixel line with its descenders.
+constexpr int kTextHeight = 15;
+
+// Arial bold at 12 pixels, or the metric twin the system has in its place, on a canvas
+// of the text's width (returned) and height rows.
+EM_JS(int, kit_render_text,
+      (int id, const char* text, int height, int red, int green, int blue, int alpha), {
     const font = 'bold 12px Arial, "Liberation Sans", Helvetica, sans-serif';
     const canvas = document.createElement('canvas');
     const context = canvas.getContext('2d');
@@ -15,13 +20,14 @@ EM_JS(void, kit_render_text, (int id, const char* text, int red, int green, int 
     context.font = font;
     const metrics = context.measureText(words);
     canvas.width = Math.max(1, Math.ceil(metrics.width));
-    canvas.height = 15;
+    canvas.height = height;
     context.font = font;
     context.textBaseline = 'top';
     context.fillStyle = 'rgba(' + red + ',' + green + ',' + blue + ',' + alpha / 255 + ')';
     context.fillText(words, 0, 0);
     Module.kitTexts = Module.kitTexts || new Map();
     Module.kitTexts.set(id, canvas);
+    return canvas.width;
 });
 
 EM_JS(void, kit_draw_text, (int id, int x, int y), {
@@ -51,7 +57,7 @@ CanvasTexts::~CanvasTexts()
     Release();
 }
 
-int CanvasTexts::Get(const char* text, const KitColour& colour)
+CanvasText CanvasTexts::Get(const char* text, const KitColour& colour)
 {
     ++useCounter;
     for (Entry& entry : entries)
@@ -59,34 +65,35 @@ int CanvasTexts::Get(const char* text, const KitColour& colour)
         if (SameColour(entry.colour, colour) && std::strcmp(entry.text.c_str(), text) == 0)
         {
             entry.lastUse = useCounter;
-            return entry.id;
+            return entry.rendering;
         }
     }
     const int id = nextId++;
-    kit_render_text(id, text, colour.red, colour.green, colour.blue, colour.alpha);
-    Entry fresh{text, colour, id, useCounter};
+    const int width = kit_render_text(id, text, kTextHeight, colour.red, colour.green, colour.blue, colour.alpha);
+    const CanvasText rendering{id, width, kTextHeight};
+    Entry fresh{text, colour, rendering, useCounter};
     if (entries.size() < capacity)
     {
         entries.push_back(std::move(fresh));
-        return id;
+        return rendering;
     }
     Entry* oldest = &entries.front();
     for (Entry& entry : entries)
         if (entry.lastUse < oldest->lastUse)
             oldest = &entry;
-    kit_forget_text(oldest->id);
+    kit_forget_text(oldest->rendering.id);
     *oldest = std::move(fresh);
-    return id;
+    return rendering;
 }
 
-void CanvasTexts::Draw(int id, int x, int y)
+void CanvasTexts::Draw(const CanvasText& rendering, int x, int y)
 {
-    kit_draw_text(id, x, y);
+    kit_draw_text(rendering.id, x, y);
 }
 
 void CanvasTexts::Release()
 {
     for (const Entry& entry : entries)
-        kit_forget_text(entry.id);
+        kit_forget_text(entry.rendering.id);
     entries.clear();
 }

@@ -9,6 +9,14 @@
 #include <string>
 #include <vector>
 
+// One rendering: its id on the page's side and its size in pixels.
+struct CanvasText
+{
+    int id;
+    int width;
+    int height;
+};
+
 class CanvasTexts
 {
 public:
@@ -17,10 +25,10 @@ public:
     CanvasTexts& operator=(const CanvasTexts&) = delete;
     ~CanvasTexts();
 
-    // The id of the rendering of text in colour, rendered on first use.
-    int Get(const char* text, const KitColour& colour);
-    // Draws rendering id with its top left corner at (x, y) on the page's canvas.
-    static void Draw(int id, int x, int y);
+    // The rendering of text in colour, rendered on first use.
+    CanvasText Get(const char* text, const KitColour& colour);
+    // Draws a rendering with its top left corner at (x, y) on the page's canvas.
+    static void Draw(const CanvasText& rendering, int x, int y);
     // Drops every rendering.
     void Release();
 
@@ -29,7 +37,7 @@ private:
     {
         std::string text;
         KitColour colour;
-        int id;
+        CanvasText rendering;
         std::uint64_t lastUse;
     };
 

@@ -1,5 +1,6 @@
-# The web core on emscripten's HTML5 API, for a page in the browser: the program as
-# WebAssembly (flock.js, flock.wasm), its sprite packaged in flock.data, and index.html.
+# The web core on emscripten's HTML5 API, for a page in the browser: index.html and
+# flock.js, which holds the WebAssembly module and the sprite. A page opened from disk
+# (file://) may run scripts beside it but not fetch files, so nothing is fetched.
 
 # The platform's image decoder: stb_image inside the module. Emscripten's sysroot does
 # not see the system's headers, so Debian's stb headers (libstb-dev) are copied beside
@@ -12,7 +13,7 @@ foreach(header stb_image.h stb_image_write.h)
 endforeach()
 target_include_directories(kit_base SYSTEM PUBLIC ${CMAKE_BINARY_DIR}/stb-include)
 
-add_library(kit_web STATIC kit/web/WebCore.cpp kit/web/CanvasTexts.cpp)
+add_library(kit_web STATIC kit/web/WebCore.cpp kit/web/CanvasTexts.cpp kit/web/CanvasPresenter.cpp)
 target_link_libraries(kit_web PUBLIC kit_base)
 # The loop blocks in Update, which waits for the browser's frame: ASYNCIFY unwinds and
 # rewinds the stack there. Only the functions on the way from main to the two waits
@@ -26,7 +27,8 @@ target_link_options(kit_web INTERFACE
   -sALLOW_MEMORY_GROWTH=1
   -sENVIRONMENT=web
   -sEXPORTED_RUNTIME_METHODS=FS
-  "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/assets/enemyBullet.png@/enemyBullet.png")
+  -sSINGLE_FILE=1
+  "SHELL:--embed-file ${CMAKE_SOURCE_DIR}/assets/enemyBullet.png@/enemyBullet.png")
 add_library(kit_platform ALIAS kit_web)
 set(KIT_MAIN_SOURCE kit/web/KitMain.cpp)
 

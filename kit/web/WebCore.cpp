@@ -33,16 +33,11 @@ EM_JS(int, kit_open_canvas, (int width, int height), {
     return 1;
 });
 
-// Shows the R, G, B, A bytes at pixels on the canvas. The ImageData is a view of the
-// module's memory, made again only when that memory has grown (and so moved).
-EM_JS(void, kit_put_frame, (const std::uint8_t* pixels, int width, int height), {
-    let image = Module.kitImage;
-    if (!image || image.data.buffer !== HEAPU8.buffer || image.data.byteOffset !== pixels) {
-        image = new ImageData(new Uint8ClampedArray(HEAPU8.buffer, pixels, width * height * 4),
-                              width, height);
-        Module.kitImage = image;
-    }
-    Module.kitContext.putImageData(image, 0, 0);
+// The value of the page's option name (from the address's query), or "" when it has
+// none, into out (size bytes).
+EM_JS(void, kit_page_option, (const char* name, char* out, int size), {
+    const value = new URLSearchParams(location.search).get(UTF8ToString(name));
+    stringToUTF8(value === null ? "" : value, out, size);
 });
 
 // Waits for the browser's next animation frame; the browser runs its events meanwhile.
@@ -112,6 +107,15 @@ EM_JS(void, kit_console, (int error, const char* text), {
         console.info(line);
 });
 
+constexpr const char* kSteppedClockOption = "KIT_STEPPED_CLOCK";
+
+std::string PageOption(const char* name)
+{
+    char value[64];
+    kit_page_option(name, value, static_cast<int>(sizeof value));
+    return value;
+}
+
 WebCore* CoreOf(void* userData)
 {
     return static_cast<WebCore*>(userData);
@@ -178,7 +182,13 @@ bool WebCore::Initialise(int* width, int* height, bool, int, int, int)
     const std::size_t bytes =
         static_cast<std::size_t>(screenWidth) * static_cast<std::size_t>(screenHeight) * 4;
     frameBuffer.assign(bytes, 0);
-    canvasPixels.assign(bytes, 0);
+    const std::string partial = PageOption(DamagePresenter::kPartialOption);
+    presenter.Open(screenWidth, screenHeight,
+                   DamagePresenter::PartialAllowed(partial.empty() ? nullptr : partial.c_str()));
+    if (steppedClock.Configure(PageOption(kSteppedClockOption).c_str()))
+        KitLog::Info("the kit's clock moves on " + std::to_string(steppedClock.Step()) +
+                     " ms with every frame shown and stands still at " +
+                     std::to_string(steppedClock.Stop()) + " ms (" + kSteppedClockOption + ")");
 
     const char* window = EMSCRIPTEN_EVENT_TARGET_WINDOW;
     emscripten_set_keydown_callback(window, this, EM_FALSE, OnKeyDown);
@@ -221,25 +231,23 @@ bool WebCore::RenderText(int x, int y, const KitColour& colour, const char* text
 
 void WebCore::Present()
 {
-    // B, G, R, unused into R, G, B, opaque: the canvas's order.
-    const std::size_t pixelCount = frameBuffer.size() / 4;
-    const std::uint8_t* in = frameBuffer.data();
-    std::uint8_t* out = canvasPixels.data();
-    for (std::size_t i = 0; i < pixelCount; ++i, in += 4, out += 4)
-    {
-        out[0] = in[2];
-        out[1] = in[1];
-        out[2] = in[0];
-        out[3] = 255;
-    }
-    kit_put_frame(canvasPixels.data(), screenWidth, screenHeight);
-
+    presenter.Begin(frameBuffer.data());
+    CanvasText readout{};
     if (frameRate.Shown())
     {
-        CanvasTexts::Draw(texts.Get(frameRate.Text(), kWhite), frameRate.X(), frameRate.Y());
+        readout = texts.Get(frameRate.Text(), kWhite);
+        presenter.AddText(DamageRect{frameRate.X(), frameRate.Y(), readout.width, readout.height});
     }
     for (const QueuedText& text : queuedTexts)
-        CanvasTexts::Draw(text.id, text.x, text.y);
+        presenter.AddText(
+            DamageRect{text.x, text.y, text.rendering.width, text.rendering.height});
+    presenter.Show(frameBuffer.data());
+
+    if (frameRate.Shown())
+        CanvasTexts::Draw(readout, frameRate.X(), frameRate.Y());
+    for (const QueuedText& text : queuedTexts)
+        CanvasTexts::Draw(text.rendering, text.x, text.y);
+    steppedClock.FrameShown();
 
     if (framesShown == 0)
     {
@@ -259,7 +267,8 @@ bool WebCore::Update()
         Present();
     queuedTexts.clear();
     if (running)
-        frameRate.CountFrame(static_cast<std::uint64_t>(emscripten_get_now()));
+        frameRate.CountFrame(steppedClock.On() ? steppedClock.Now()
+                                               : static_cast<std::uint64_t>(emscripten_get_now()));
     figures.LeaveUpdate(NowMicroseconds(), 0);
     if (!running)
         return false;
@@ -272,6 +281,8 @@ std::uint32_t WebCore::GetTime()
 {
     if (!opened)
         return 0;
+    if (steppedClock.On())
+        return steppedClock.Now();
     return static_cast<std::uint32_t>(runClock.Elapsed(NowMicroseconds()) / 1000u);
 }
 
@@ -382,5 +393,7 @@ void WebCore::Shutdown()
                                        : "The run has ended (Escape). Reload the page to start "
                                          "again.");
     }
+    if (opened)
+        KitLog::Info(presenter.Figures());
     KitLog::Close(figures.Summary(framesShown, runMs, firstMs, "the page"));
 }

@@ -1,14 +1,18 @@
 #pragma once
 // The kit's core in a web page, on emscripten's HTML5 API: the frame buffer shown on
-// the page's 800 x 600 canvas, texts drawn over it from cached canvases, keys by their
-// virtual-key codes, a <dialog> as the message box. Update yields to the browser until
-// its next animation frame, so the program's blocking loop runs as written.
+// the page's 800 x 600 canvas (by its changed rectangles), texts drawn over it from
+// cached canvases, keys by their virtual-key codes, a <dialog> as the message box.
+// Update yields to the browser until its next animation frame, so the program's
+// blocking loop runs as written. The page's options KIT_PARTIAL_PRESENT=0 and
+// KIT_STEPPED_CLOCK=STEP,STOP are the desktop program's diagnostics of the same names.
 
 #include "kit/FrameRateCounter.h"
 #include "kit/KeyState.h"
 #include "kit/KitCore.h"
 #include "kit/PausableClock.h"
 #include "kit/RunFigures.h"
+#include "kit/SteppedClock.h"
+#include "kit/web/CanvasPresenter.h"
 #include "kit/web/CanvasTexts.h"
 
 #include <cstdint>
@@ -52,7 +56,7 @@ private:
     {
         int x;
         int y;
-        int id;
+        CanvasText rendering;
     };
 
     void Present();
@@ -60,9 +64,7 @@ private:
     void Resume();
 
     std::vector<std::uint8_t> frameBuffer;
-    // The frame in the canvas's byte order (R, G, B, A), made anew from the frame
-    // buffer each frame in the same storage.
-    std::vector<std::uint8_t> canvasPixels;
+    CanvasPresenter presenter;
     int screenWidth = 0;
     int screenHeight = 0;
     bool opened = false;
@@ -85,6 +87,7 @@ private:
 
     // The clock, from the page's monotonic clock, in microseconds.
     PausableClock runClock;
+    SteppedClock steppedClock;
 
     std::uint64_t framesShown = 0;
     double firstFrameMs = 0.0;

@@ -1,33 +1,29 @@
-"""The web build's page in Debian's headless Chromium, driven through chromedriver
-by Selenium and served from 127.0.0.1. Checked on screenshots of the canvas, the
-page's text and the browser's console.
+"""The web build's page in a browser engine (web_browsers.py: Chromium, Firefox or
+WebKit), served from 127.0.0.1 or opened from disk. Checked on screenshots of the
+canvas, the page's text and the browser's console.
 
-    web_page.py CASE BUILD_WEB_DIR [PROFILE_DIR]
+    web_page.py ENGINE CASE BUILD_WEB_DIR WORK_DIR
 
-CASE: flock, escape, missing_sprite, hidden; figures (prints the page's figures) or screenshot
-(saves the page to $FLOCK_WEB_SCREENSHOT).
+CASE: flock, escape, missing_sprite, hidden, file, same_pixels, phone (Chromium),
+no_wasm, missing_module, internal_error; screenshot (saves the page to $FLOCK_WEB_SCREENSHOT).
 """
 
-import functools
-import http.server
 import os
 import re
-import struct
+import shutil
 import sys
-import threading
 import time
-import zlib
+from pathlib import Path
 
-from selenium import webdriver
-from selenium.webdriver.chrome.service import Service
-from selenium.webdriver.common.action_chains import ActionChains
-from selenium.webdriver.common.by import By
-from selenium.webdriver.common.keys import Keys
-from selenium.webdriver.support.ui import WebDriverWait
+from web_browsers import CONSOLE_RECORDER, ENGINES, Chromium, PageServer
 
 WIDTH, HEIGHT = 800, 600
 # Where the kit's two text lines stand: "FPS: n" from row 0, the exit hint from row 13.
 TEXT_WIDTH, TEXT_HEIGHT = 150, 27
+TEXT_BOX = (0, 0, TEXT_WIDTH, TEXT_HEIGHT)
+# A phone's view (Chromium's mobile emulation): CSS pixels and device pixel ratio.
+PHONE = {"deviceMetrics": {"width": 390, "height": 844, "pixelRatio": 3.0},
+         "userAgent": "Mozilla/5.0 (Linux; Android 14) Mobile"}
 
 
 class Failure(Exception):
@@ -37,75 +33,6 @@ class Failure(Exception):
 def check(condition, message):
     if not condition:
         raise Failure(message)
-
-
-def read_png(data):
-    """The pixels of an 8-bit RGB or RGBA PNG, non-interlaced, as (width, height,
-    channels, rows of bytes)."""
-    check(data[:8] == b"\x89PNG\r\n\x1a\n", "the screenshot is not a PNG")
-    at, idat, header = 8, b"", None
-    while at < len(data):
-        length, kind = struct.unpack(">I4s", data[at:at + 8])
-        body = data[at + 8:at + 8 + length]
-        if kind == b"IHDR":
-            header = struct.unpack(">IIBBBBB", body)
-        elif kind == b"IDAT":
-            idat += body
-        at += length + 12
-    width, height, depth, colour, _, _, interlace = header
-    check(depth == 8 and colour in (2, 6) and interlace == 0,
-          "unexpected screenshot format %r" % (header,))
-    channels = 3 if colour == 2 else 4
-    raw = zlib.decompress(idat)
-    stride = width * channels
-    rows, previous = [], bytearray(stride)
-    for row in range(height):
-        start = row * (stride + 1)
-        kind, line = raw[start], bytearray(raw[start + 1:start + 1 + stride])
-        for i in range(stride):
-            left = line[i - channels] if i >= channels else 0
-            up = previous[i]
-            corner = previous[i - channels] if i >= channels else 0
-            if kind == 1:
-                line[i] = (line[i] + left) & 255
-            elif kind == 2:
-                line[i] = (line[i] + up) & 255
-            elif kind == 3:
-                line[i] = (line[i] + (left + up) // 2) & 255
-            elif kind == 4:
-                p = left + up - corner
-                pa, pb, pc = abs(p - left), abs(p - up), abs(p - corner)
-                line[i] = (line[i] + (left if pa <= pb and pa <= pc else up if pb <= pc else corner)) & 255
-        rows.append(bytes(line))
-        previous = line
-    return width, height, channels, rows
-
-
-class Shot:
-    """A screenshot of the canvas element."""
-
-    def __init__(self, png):
-        self.width, self.height, self.channels, self.rows = read_png(png)
-
-    def pixel(self, x, y):
-        at = x * self.channels
-        return tuple(self.rows[y][at:at + 3])
-
-    def count(self, test, x0=0, y0=0, x1=None, y1=None, outside_text=False):
-        x1 = self.width if x1 is None else x1
-        y1 = self.height if y1 is None else y1
-        found = 0
-        for y in range(y0, y1):
-            for x in range(x0, x1):
-                if outside_text and x < TEXT_WIDTH and y < TEXT_HEIGHT:
-                    continue
-                if test(self.pixel(x, y)):
-                    found += 1
-        return found
-
-    def differs_from(self, other):
-        return sum(1 for y in range(self.height)
-                   if self.rows[y] != other.rows[y] and y >= TEXT_HEIGHT) > 0
 
 
 def black(p):
@@ -120,50 +47,35 @@ def white(p):
     return min(p) >= 200
 
 
-class QuietHandler(http.server.SimpleHTTPRequestHandler):
-    def log_message(self, *args):
-        pass
+def wait_for(condition, what, timeout=20):
+    deadline = time.monotonic() + timeout
+    while True:
+        value = condition()
+        if value:
+            return value
+        if time.monotonic() > deadline:
+            raise Failure("timed out waiting for " + what)
+        time.sleep(0.05)
 
 
-def serve(folder):
-    handler = functools.partial(QuietHandler, directory=folder)
-    server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), handler)
-    threading.Thread(target=server.serve_forever, daemon=True).start()
-    return server
+def first_frame(browser):
+    return browser.run("window.Module && Module.kitFirstFrameMs || null")
 
 
-def start_browser(profile):
-    options = webdriver.ChromeOptions()
-    options.binary_location = "/usr/bin/chromium"
-    options.add_argument("--headless=new")
-    # Chromium's sandbox cannot run as root; as anyone else it stays on.
-    if os.geteuid() == 0:
-        options.add_argument("--no-sandbox")
-    options.add_argument("--disable-dev-shm-usage")
-    options.add_argument("--window-size=1024,800")
-    options.add_argument("--force-device-scale-factor=1")
-    options.add_argument("--user-data-dir=" + profile)
-    options.set_capability("goog:loggingPrefs", {"browser": "ALL"})
-    return webdriver.Chrome(service=Service("/usr/bin/chromedriver"), options=options)
+def wait_first_frame(browser, what="the first frame"):
+    return wait_for(lambda: first_frame(browser), what)
 
 
-def wait_for(driver, condition, what, timeout=20):
-    try:
-        return WebDriverWait(driver, timeout, poll_frequency=0.05).until(lambda d: condition(d))
-    except Exception:
-        raise Failure("timed out waiting for " + what)
+def exists(browser, element_id):
+    return browser.run("!!document.getElementById('%s')" % element_id)
 
 
-def console(driver):
-    return [(entry["level"], entry["message"]) for entry in driver.get_log("browser")]
+def text_of(browser, element_id):
+    return browser.run("document.getElementById('%s').textContent" % element_id)
 
 
-def first_frame(driver):
-    return driver.execute_script("return window.Module && Module.kitFirstFrameMs || null;")
-
-
-def canvas_shot(driver):
-    return Shot(driver.find_element(By.ID, "canvas").screenshot_as_png)
+def canvas_shot(browser):
+    return browser.element_shot("canvas")
 
 
 def check_running_world(shot, with_agents):
@@ -172,164 +84,297 @@ def check_running_world(shot, with_agents):
     blacks = shot.count(black)
     check(blacks > WIDTH * HEIGHT * 9 // 10,
           "expected a black background, got only %d of %d pixels black" % (blacks, WIDTH * HEIGHT))
-    texts = shot.count(white, 0, 0, TEXT_WIDTH, TEXT_HEIGHT)
-    check(texts >= 40, "expected the kit's white texts at the top left, got %d white pixels" % texts)
-    fps_row = shot.count(white, 0, 0, TEXT_WIDTH, 12)
-    hint_row = shot.count(white, 0, 13, TEXT_WIDTH, TEXT_HEIGHT)
+    # WebKit's texts stand two pixels lower than Chromium's: inside these rows still.
+    fps_row = shot.count(white, 0, 0, TEXT_WIDTH, 13)
+    hint_row = shot.count(white, 0, 13, TEXT_WIDTH, TEXT_HEIGHT + 2)
     check(fps_row > 10 and hint_row > 10,
-          "expected a line of text at row 0 and one at row 13, got %d and %d white pixels" %
+          "expected a line of white text at row 0 and one at row 13, got %d and %d white pixels" %
           (fps_row, hint_row))
-    agents = shot.count(lit, outside_text=True)
+    agents = shot.count(lit, skip=(0, 0, TEXT_WIDTH, TEXT_HEIGHT + 2))
     if with_agents:
         check(agents >= 20 * 30, "expected the flock's sprites, got %d lit pixels" % agents)
     else:
         check(agents == 0, "expected an empty world, got %d lit pixels outside the texts" % agents)
 
 
-def severe(entries):
-    return [message for level, message in entries if level == "SEVERE"]
+def differs_in_field(first, second):
+    return any(first.data[y * first.width * 3:(y + 1) * first.width * 3] !=
+               second.data[y * second.width * 3:(y + 1) * second.width * 3]
+               for y in range(TEXT_HEIGHT + 2, min(first.height, second.height)))
 
 
-def case_flock(driver, url):
-    driver.get(url)
-    wait_for(driver, first_frame, "the first frame")
+def errors(entries):
+    return [text for level, text in entries if level == "error"]
+
+
+def check_flock_moves(browser):
+    wait_first_frame(browser)
     time.sleep(0.5)
-    first = canvas_shot(driver)
+    first = canvas_shot(browser)
     check_running_world(first, with_agents=True)
     time.sleep(0.5)
-    second = canvas_shot(driver)
+    second = canvas_shot(browser)
     check_running_world(second, with_agents=True)
-    check(second.differs_from(first), "two screenshots half a second apart are the same")
-    errors = severe(console(driver))
-    check(not errors, "the console holds errors: %r" % errors)
+    check(differs_in_field(first, second), "two screenshots half a second apart are the same")
 
 
-def case_escape(driver, url):
-    driver.get(url)
-    wait_for(driver, first_frame, "the first frame")
-    ActionChains(driver).send_keys(Keys.ESCAPE).perform()
-    ended = wait_for(driver, lambda d: d.find_elements(By.ID, "kit-ended"), "the ended message")
-    text = ended[0].text
+def check_escape_ends(browser):
+    browser.press("#canvas", "Escape")
+    wait_for(lambda: exists(browser, "kit-ended"), "the ended message")
+    text = text_of(browser, "kit-ended")
     check("ended" in text and "Reload" in text, "unexpected ended message: %r" % text)
-    check(not driver.find_elements(By.ID, "canvas"), "the canvas is still on the page")
-    entries = console(driver)
-    check(any("run ended:" in message for _, message in entries),
+    check(not exists(browser, "canvas"), "the canvas is still on the page")
+
+
+def case_flock(browser, page):
+    browser.open(page.url)
+    check_flock_moves(browser)
+    check(not errors(browser.console()), "the console holds errors: %r" % errors(browser.console()))
+
+
+def case_escape(browser, page):
+    browser.open(page.url)
+    wait_first_frame(browser)
+    check_escape_ends(browser)
+    entries = browser.console()
+    check(any("run ended:" in text for _, text in entries),
           "no run summary in the console: %r" % entries)
-    check(not severe(entries), "the console holds errors: %r" % severe(entries))
+    check(not errors(entries), "the console holds errors: %r" % errors(entries))
 
 
-def case_missing_sprite(driver, url):
-    driver.get(url + "?sprite=none")
-    box = wait_for(driver, lambda d: [b for b in d.find_elements(By.ID, "kit-box")
-                                      if b.get_attribute("open") is not None], "the message box")[0]
-    title = box.find_element(By.TAG_NAME, "h2").text
+def case_missing_sprite(browser, page):
+    browser.open(page.url + "?sprite=none")
+    wait_for(lambda: browser.run("(function () { var b = document.getElementById('kit-box');"
+                                 " return !!b && b.open; })()"), "the message box")
+    title = browser.run("document.querySelector('#kit-box h2').textContent")
     check(title == "Texture Load Error", "unexpected box title %r" % title)
-    body = box.find_element(By.TAG_NAME, "p").text
+    body = browser.run("document.querySelector('#kit-box p').textContent")
     check("Load error with texture:" in body and "enemyBullet.png" in body,
           "unexpected box text %r" % body)
     # The box holds the program: no frame is shown while it is up.
     time.sleep(0.5)
-    check(first_frame(driver) is None, "frames were shown while the box was up")
-    box.find_element(By.ID, "kit-box-ok").click()
-    wait_for(driver, lambda d: not d.find_elements(By.ID, "kit-box"), "the box to close")
-    wait_for(driver, first_frame, "the first frame after the box")
+    check(first_frame(browser) is None, "frames were shown while the box was up")
+    browser.click("#kit-box-ok")
+    wait_for(lambda: not exists(browser, "kit-box"), "the box to close")
+    wait_first_frame(browser, "the first frame after the box")
     time.sleep(1.2)
-    shot = canvas_shot(driver)
-    check_running_world(shot, with_agents=False)
-    errors = severe(console(driver))
-    check(len(errors) == 1 and "cannot load the image enemyBullet.png" in errors[0],
-          "expected the one error of the missing sprite in the console, got %r" % errors)
+    check_running_world(canvas_shot(browser), with_agents=False)
+    found = errors(browser.console())
+    check(len(found) == 1 and "cannot load the image enemyBullet.png" in found[0],
+          "expected the one error of the missing sprite in the console, got %r" % found)
 
 
-def case_hidden(driver, url):
+def case_hidden(browser, page):
     """While the page is hidden (another tab in front) the kit's clock stands still: the
     kit's log tells the kit time when the page was hidden and when it was shown again."""
-    driver.get(url)
-    wait_for(driver, first_frame, "the first frame")
-    page = driver.current_window_handle
-    driver.switch_to.new_window("tab")
-    time.sleep(1.0)
-    driver.close()
-    driver.switch_to.window(page)
-    seen = []
-
-    def shown_again(d):
-        seen.extend(message for _, message in console(d))
-        return any("page shown again" in message for message in seen)
-
-    wait_for(driver, shown_again, "the page to be shown again")
+    browser.open(page.url)
+    wait_first_frame(browser)
+    browser.hide_for(1.0)
+    wait_for(lambda: any("page shown again" in text for _, text in browser.console()),
+             "the page to be shown again")
     times = {}
-    for message in seen:
-        match = re.search(r"page (hidden|shown again) at kit time (\d+) ms", message)
+    for _, text in browser.console():
+        match = re.search(r"page (hidden|shown again) at kit time (\d+) ms", text)
         if match:
             times.setdefault(match.group(1), int(match.group(2)))
-    check("hidden" in times, "the page was not seen hidden: %r" % seen)
+    check("hidden" in times, "the page was not seen hidden: %r" % browser.console())
     paused = times["shown again"] - times["hidden"]
-    check(0 <= paused < 200,
-          "the clock ran on for %d ms of the second the page was hidden" % paused)
+    check(0 <= paused < 200, "the clock ran on for %d ms of the second the page was hidden" % paused)
 
 
-def case_figures(driver, url):
-    driver.get(url)
-    wait_for(driver, first_frame, "the first frame")
-    load = first_frame(driver)
-    session = driver.execute_cdp_cmd
-    session("Performance.enable", {})
+def case_file(browser, page, work):
+    """The page copied to a folder whose name has spaces and letters beyond ASCII, and
+    opened from there as a file:// page, as a downloaded folder would be."""
+    folder = Path(work) / "Flock – a downloaded földer"
+    folder.mkdir()
+    for name in ("index.html", "flock.js"):
+        shutil.copy(Path(page.folder) / name, folder / name)
+    browser.open((folder / "index.html").as_uri())
+    check_flock_moves(browser)
+    check_escape_ends(browser)
+
+
+# The stepped clock of the partial-against-whole runs: 50 frames, then it stands still.
+STEP_MS, STOP_MS = 32, 1600
+
+
+def stepped_run(browser, page, options, disturb=None):
+    """A run on the kit's stepped clock to its standing still; the canvas then, and the
+    log's line on how the frames were shown."""
+    browser.open(page.url + "?KIT_STEPPED_CLOCK=%d,%d" % (STEP_MS, STOP_MS) + options)
+    wait_first_frame(browser)
+    if disturb:
+        time.sleep(0.3)
+        browser.run(disturb)
+    # STOP_MS / STEP_MS frames, less than a second at 60 frames a second; a loaded
+    # machine may show far fewer a second.
     time.sleep(1.0)
-    before = {m["name"]: m["value"] for m in session("Performance.getMetrics", {})["metrics"]}
-    time.sleep(5.0)
-    after = {m["name"]: m["value"] for m in session("Performance.getMetrics", {})["metrics"]}
-    ActionChains(driver).send_keys(Keys.ESCAPE).perform()
-    wait_for(driver, lambda d: d.find_elements(By.ID, "kit-ended"), "the ended message")
-    summary = [m for _, m in console(driver) if "run ended:" in m]
-    print("first frame %.0f ms after the page began to load" % load)
-    print("main thread busy %.1f %% of %.1f s" %
-          (100 * (after["TaskDuration"] - before["TaskDuration"]) /
-           (after["Timestamp"] - before["Timestamp"]), after["Timestamp"] - before["Timestamp"]))
-    match = re.search(r"([0-9.]+) frames per second", summary[0]) if summary else None
-    if match:
-        rate = float(match.group(1))
-        print("%.1f frames per second" % rate)
-        print("main thread %.2f ms per frame (task), script %.2f ms per frame" %
-              (1000 * (after["TaskDuration"] - before["TaskDuration"]) /
-               (rate * (after["Timestamp"] - before["Timestamp"])),
-               1000 * (after["ScriptDuration"] - before["ScriptDuration"]) /
-               (rate * (after["Timestamp"] - before["Timestamp"]))))
-    print(summary[0] if summary else "no summary")
+    shots = [canvas_shot(browser)]
+
+    def standing_still():
+        shots.append(canvas_shot(browser))
+        return shots[-1].data == shots[-2].data
+
+    wait_for(standing_still, "the picture to stand still", timeout=60)
+    still = shots[-1]
+    check_running_world(still, with_agents=True)
+    browser.press("#canvas", "Escape")
+    wait_for(lambda: exists(browser, "kit-ended"), "the ended message")
+    shown = [text for _, text in browser.console() if "frames shown whole:" in text]
+    check(shown, "no figures of the frames shown in the console: %r" % browser.console())
+    return still, shown[0]
 
 
-def case_screenshot(driver, url):
+def case_same_pixels(browser, page):
+    """Showing only the changed rectangles gives the same pixels as showing whole frames:
+    two runs on the stepped clock (the same frames), the partial one with its canvas
+    resized under it on the way."""
+    partial, partial_way = stepped_run(browser, page, "",
+                                       "document.getElementById('canvas').width = 640")
+    whole, whole_way = stepped_run(browser, page, "&KIT_PARTIAL_PRESENT=0")
+    rectangles = int(re.search(r"by changed rectangles: (\d+)", partial_way).group(1))
+    wholes = int(re.search(r"frames shown whole: (\d+)", partial_way).group(1))
+    check(rectangles > STOP_MS // STEP_MS // 2 and wholes >= 2,
+          "expected most frames by rectangles and the first and the one after the resize "
+          "whole, got %r" % partial_way)
+    check(re.search(r"by changed rectangles: 0 ", whole_way), "expected only whole frames with "
+          "KIT_PARTIAL_PRESENT=0, got %r" % whole_way)
+    differing = [(x, y) for y in range(HEIGHT) for x in range(WIDTH)
+                 if partial.pixel(x, y) != whole.pixel(x, y)]
+    check(not differing, "expected the same pixels both ways, got %d differing, first at %r" %
+          (len(differing), differing[:1]))
+
+
+def case_phone(browser, page):
+    """On a phone's screen the whole canvas lies inside the viewport, scaled down, with
+    both texts and the flock visible."""
+    browser.open(page.url)
+    wait_first_frame(browser)
+    time.sleep(0.5)
+    left, top, right, bottom, view_width, view_height, ratio = browser.run(
+        "(function () { var r = document.getElementById('canvas').getBoundingClientRect();"
+        " return [r.left, r.top, r.right, r.bottom, innerWidth, innerHeight,"
+        " devicePixelRatio]; })()")
+    check((view_width, view_height) == (390, 844) and ratio == 3,
+          "expected a 390 x 844 viewport at ratio 3, got %r x %r at %r" %
+          (view_width, view_height, ratio))
+    check(left >= 0 and top >= 0 and right <= view_width and bottom <= view_height,
+          "expected the canvas inside the viewport, got (%r, %r) to (%r, %r)" %
+          (left, top, right, bottom))
+    check(abs((right - left) * 3 - (bottom - top) * 4) < 2,
+          "expected the canvas at 4:3, got %r x %r" % (right - left, bottom - top))
+    status = browser.run("document.getElementById('kit-status').getBoundingClientRect().bottom")
+    check(status <= view_height, "the page's text stands below the viewport (at %r)" % status)
+    shot = browser.viewport()
+    scale = (right - left) * ratio / WIDTH
+    x0, y0 = round(left * ratio), round(top * ratio)
+    canvas = shot.crop(x0, y0, round((right - left) * ratio), round((bottom - top) * ratio))
+    box_width = round(TEXT_WIDTH * scale)
+
+    def white_in(row0, row1):
+        return canvas.count(lambda p: min(p) >= 180, 0, round(row0 * scale), box_width,
+                            round(row1 * scale))
+
+    fps, hint = white_in(0, 13), white_in(13, TEXT_HEIGHT + 2)
+    check(fps > 10 and hint > 10,
+          "expected both texts visible in the viewport, got %d and %d white pixels" % (fps, hint))
+    agents = canvas.count(lit, skip=(0, 0, box_width, round((TEXT_HEIGHT + 2) * scale)))
+    check(agents >= 20 * 30, "expected the flock's sprites, got %d lit pixels" % agents)
+
+
+def check_failure_sentence(browser, page, *words):
+    """The page cannot run: in place of the canvas, one sentence holding words."""
+    browser.open(page.url)
+    sentence = wait_for(lambda: exists(browser, "kit-failed") and text_of(browser, "kit-failed"),
+                        "the page's sentence on what went wrong")
+    check(all(word in sentence for word in words) and sentence.endswith(".") and
+          ". " not in sentence,
+          "expected one sentence with %r, got %r" % (words, sentence))
+    check(not exists(browser, "canvas"), "the canvas is still on the page")
+
+
+def case_no_wasm(browser, page):
+    check_failure_sentence(browser, page, "WebAssembly", "open the page in")
+
+
+def case_missing_module(browser, page):
+    check_failure_sentence(browser, page, "flock.js", "reload the page")
+    check(any("could not load" in text for _, text in browser.console()),
+          "the technical cause is not in the console: %r" % browser.console())
+
+
+def case_internal_error(browser, page):
+    """The program meets an error it does not catch (here the canvas's ImageData is
+    broken): the page says it stopped, and the console tells the error."""
+    check_failure_sentence(browser, page, "internal error", "reload the page")
+    check(any("no ImageData here" in text for _, text in browser.console()),
+          "the technical cause is not in the console: %r" % browser.console())
+
+
+def case_screenshot(browser, page):
     """Saves the page three seconds into a run to the file $FLOCK_WEB_SCREENSHOT."""
-    driver.set_window_size(860, 840)
-    driver.get(url)
-    wait_for(driver, first_frame, "the first frame")
+    browser.open(page.url)
+    wait_first_frame(browser)
     time.sleep(3.0)
-    check_running_world(canvas_shot(driver), with_agents=True)
-    with open(os.environ["FLOCK_WEB_SCREENSHOT"], "wb") as out:
-        out.write(driver.get_screenshot_as_png())
+    check_running_world(canvas_shot(browser), with_agents=True)
+    # The canvas and the page's line under it, with a margin of the page around them.
+    region = browser.run(
+        "(function () { var c = document.getElementById('canvas').getBoundingClientRect();"
+        " var s = document.getElementById('kit-status').getBoundingClientRect();"
+        " return [c.left - 16, c.top - 8, c.width + 32, s.bottom - c.top + 16]; })()")
+    browser.viewport().crop(*(round(v) for v in region)).image.save(
+        os.environ["FLOCK_WEB_SCREENSHOT"])
 
 
-CASES = {"flock": case_flock, "escape": case_escape, "missing_sprite": case_missing_sprite,
-         "hidden": case_hidden, "figures": case_figures, "screenshot": case_screenshot}
+# Each case: what it needs of the server (scripts in the head, files refused) and its
+# own browser options.
+CASES = {
+    "flock": (case_flock, {}),
+    "escape": (case_escape, {}),
+    "missing_sprite": (case_missing_sprite, {}),
+    "hidden": (case_hidden, {}),
+    "file": (case_file, {"work": True}),
+    "same_pixels": (case_same_pixels, {}),
+    "phone": (case_phone, {"mobile": PHONE}),
+    "no_wasm": (case_no_wasm, {"head": ["<script>delete window.WebAssembly;</script>"]}),
+    "missing_module": (case_missing_module, {"missing": ["flock.js"]}),
+    "internal_error": (case_internal_error, {"head": [
+        "<script>window.ImageData = function () { throw new Error('no ImageData here'); };"
+        "</script>"]}),
+    "screenshot": (case_screenshot, {}),
+}
 
 
 def main():
-    case, folder = sys.argv[1], sys.argv[2]
-    profile = sys.argv[3] if len(sys.argv) > 3 else os.path.join(folder, ".chromium-profile")
-    server = serve(folder)
-    url = "http://127.0.0.1:%d/index.html" % server.server_address[1]
-    driver = start_browser(profile)
+    engine, case, folder, work = sys.argv[1:5]
+    run, needs = CASES[case]
+    head = list(needs.get("head", []))
+    if engine == "webkit":
+        head.insert(0, CONSOLE_RECORDER)
+    page = PageServer(folder, head, needs.get("missing", []))
+    page.folder = folder
+    if "mobile" in needs:
+        check(engine == "chromium", "the phone's view is Chromium's mobile emulation")
+        browser = Chromium(work, mobile=needs["mobile"])
+    else:
+        browser = ENGINES[engine](work)
     try:
-        CASES[case](driver, url)
+        if needs.get("work"):
+            run(browser, page, work)
+        else:
+            run(browser, page)
     except Failure as failure:
-        print("FAIL: web %s: %s" % (case, failure), file=sys.stderr)
-        for level, message in console(driver):
-            print("  console %s: %s" % (level, message), file=sys.stderr)
+        print("FAIL: web %s %s: %s" % (engine, case, failure), file=sys.stderr)
+        try:
+            for level, text in browser.console():
+                print("  console %s: %s" % (level, text), file=sys.stderr)
+        except Exception as error:  # the console is only a help here
+            print("  (no console: %s)" % error, file=sys.stderr)
         return 1
     finally:
-        driver.quit()
-        server.shutdown()
-    print("PASS: web %s" % case)
+        browser.quit()
+        page.stop()
+    print("PASS: web %s %s" % (engine, case))
     return 0
 
 

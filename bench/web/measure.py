@@ -1,0 +1,133 @@
+"""What the page costs the browser, next to two yardsticks, in one run.
+
+    measure.py SERVE_DIR [SECONDS] [ROUNDS]
+
+SERVE_DIR holds the page (index.html, flock.js), the yardsticks (scene.html, the
+idiomatic canvas-2D scene; floor.html, two 16 x 16 squares redrawn a frame) and
+enemyBullet.png. In headless Chromium, alternating the pages round by round, each for
+SECONDS (5 unless given): the main thread's time per animation frame, Chrome's own
+TaskDuration (CDP Performance.getMetrics) over the frames the page counted. Then, in
+Firefox and WebKit too, the page's frame rate and the time from the start of its load
+to its first frame. Ends with a summary of the ratios and the goal.
+"""
+
+import os
+import statistics
+import sys
+import time
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..",
+                                "tests", "e2e"))
+from web_browsers import CONSOLE_RECORDER, ENGINES, PageServer  # noqa: E402
+
+# Counts the page's animation frames (the same small cost on every page measured).
+FRAME_COUNTER = ("<script>window.benchFrames = 0; (function count() { ++window.benchFrames;"
+                 " requestAnimationFrame(count); })();</script>")
+PAGES = [("ours, changed rectangles", "index.html"),
+         ("ours, whole frames", "index.html?KIT_PARTIAL_PRESENT=0"),
+         ("idiomatic scene", "scene.html"),
+         ("floor", "floor.html")]
+# The page's goal: at most this many times the floor's main-thread time per frame.
+GOAL_OVER_FLOOR = 1.15
+
+
+def metrics(browser):
+    found = browser.cdp("Performance.getMetrics", {})["metrics"]
+    return {metric["name"]: metric["value"] for metric in found}
+
+
+def wait_running(browser, address):
+    deadline = time.monotonic() + 20
+    while browser.run("window.benchFrames || 0") < 30:
+        if time.monotonic() > deadline:
+            raise SystemExit("the page %s shows no frames" % address)
+        time.sleep(0.05)
+
+
+def main_thread_per_frame(browser, base, address, seconds):
+    browser.open(base + address)
+    wait_running(browser, address)
+    browser.cdp("Performance.enable", {})
+    time.sleep(0.5)
+    before, frames_before = metrics(browser), browser.run("window.benchFrames")
+    time.sleep(seconds)
+    after, frames_after = metrics(browser), browser.run("window.benchFrames")
+    frames = frames_after - frames_before
+    return 1000 * (after["TaskDuration"] - before["TaskDuration"]) / frames, \
+        frames / (after["Timestamp"] - before["Timestamp"])
+
+
+def rate_and_first_frame(browser, base, seconds):
+    """The page's frame rate, its first frame's time from the start of its load, and
+    the kit's line on how its frames were shown (said when the run ends)."""
+    browser.open(base + "index.html")
+    wait_running(browser, "index.html")
+    first = browser.run("Module.kitFirstFrameMs")
+    start, frames_start = time.monotonic(), browser.run("window.benchFrames")
+    time.sleep(seconds)
+    frames = browser.run("window.benchFrames") - frames_start
+    rate = frames / (time.monotonic() - start)
+    browser.press("#canvas", "Escape")
+    deadline = time.monotonic() + 10
+    while not browser.run("!!document.getElementById('kit-ended')"):
+        if time.monotonic() > deadline:
+            raise SystemExit("the page did not end at Escape")
+        time.sleep(0.05)
+    shown = [text for _, text in browser.console() if "frames shown whole" in text]
+    return rate, first, shown[-1].split("flock kit log: ")[-1].strip('"') if shown else ""
+
+
+def main():
+    folder = sys.argv[1]
+    seconds = float(sys.argv[2]) if len(sys.argv) > 2 else 5.0
+    rounds = int(sys.argv[3]) if len(sys.argv) > 3 else 2
+    work = os.path.join(folder, ".work")
+    os.makedirs(work, exist_ok=True)
+    server = PageServer(folder, [CONSOLE_RECORDER, FRAME_COUNTER])
+    base = server.url[:-len("index.html")]
+    results = {name: [] for name, _ in PAGES}
+    rates = {}
+    try:
+        browser = ENGINES["chromium"](work)
+        try:
+            for round_number in range(rounds):
+                for name, address in PAGES:
+                    per_frame, rate = main_thread_per_frame(browser, base, address, seconds)
+                    results[name].append(per_frame)
+                    print("round %d  %-26s %.3f ms per frame at %.1f fps" %
+                          (round_number + 1, name, per_frame, rate), flush=True)
+            rates["chromium"] = rate_and_first_frame(browser, base, 3.0)
+        finally:
+            browser.quit()
+        for engine in ("firefox", "webkit"):
+            if engine == "webkit" and not os.environ.get("DISPLAY"):
+                continue
+            browser = ENGINES[engine](work)
+            try:
+                rates[engine] = rate_and_first_frame(browser, base, 3.0)
+            finally:
+                browser.quit()
+    finally:
+        server.stop()
+
+    median = {name: statistics.median(values) for name, values in results.items()}
+    floor = median["floor"]
+    scene = median["idiomatic scene"]
+    print()
+    print("Main thread per frame in headless Chromium (median of %d rounds of %.0f s):" %
+          (rounds, seconds))
+    for name, _ in PAGES:
+        print("  %-26s %.3f ms  = %.2f x the floor, %.2f x the scene" %
+              (name, median[name], median[name] / floor, median[name] / scene))
+    print("The page in each engine:")
+    for engine, (rate, first, shown) in rates.items():
+        print("  %-9s %.1f frames per second, first frame %.0f ms after the page began to "
+              "load; %s" % (engine, rate, first, shown))
+    ours = median["ours, changed rectangles"]
+    verdict = "met" if ours <= GOAL_OVER_FLOOR * floor else "NOT met"
+    print("Goal: ours (changed rectangles) <= %.2f x the floor: %.2f x, %s" %
+          (GOAL_OVER_FLOOR, ours / floor, verdict))
+
+
+if __name__ == "__main__":
+    main()
