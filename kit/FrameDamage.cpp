@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstdlib>
 #include <cstring>
 
 #if defined(__SSE2__)
@@ -43,8 +44,35 @@ std::uint32_t PixelAt(const std::uint8_t* pixels, int column)
 // (DiffersFrom). A whole block that matches costs one pass of loads and an or.
 struct ScalarKernel
 {
+    // Two pixels per 64-bit load: whether a whole block's pixels all equal b's (or the
+    // two-pixel pattern pair), which is the common case and needs no bit per pixel.
+    static std::uint64_t Word(const std::uint8_t* pixels, int index)
+    {
+        std::uint64_t word = 0;
+        std::memcpy(&word, pixels + index * 8, 8);
+        return word;
+    }
+
+    static bool SameBlock(const std::uint8_t* a, const std::uint8_t* b)
+    {
+        std::uint64_t any = 0;
+        for (int index = 0; index < kBitsPerWord / 2; ++index)
+            any |= Word(a, index) ^ Word(b, index);
+        return any == 0;
+    }
+
+    static bool BlockIs(const std::uint8_t* a, std::uint64_t pair)
+    {
+        std::uint64_t any = 0;
+        for (int index = 0; index < kBitsPerWord / 2; ++index)
+            any |= Word(a, index) ^ pair;
+        return any == 0;
+    }
+
     static std::uint64_t Differs(const std::uint8_t* a, const std::uint8_t* b, int columns)
     {
+        if (columns == kBitsPerWord && SameBlock(a, b))
+            return 0;
         std::uint64_t word = 0;
         for (int column = 0; column < columns; ++column)
             word |= static_cast<std::uint64_t>(PixelAt(a, column) != PixelAt(b, column)) << column;
@@ -53,6 +81,8 @@ struct ScalarKernel
 
     static std::uint64_t DiffersFrom(const std::uint8_t* a, std::uint32_t colour, int columns)
     {
+        if (columns == kBitsPerWord && BlockIs(a, colour * std::uint64_t{0x100000001}))
+            return 0;
         std::uint64_t word = 0;
         for (int column = 0; column < columns; ++column)
             word |= static_cast<std::uint64_t>(PixelAt(a, column) != colour) << column;
@@ -257,14 +287,14 @@ bool ScanRowSse2(const std::uint8_t* frame, const std::uint8_t* shown, int colum
 {
     return ScanBlocks<Sse2Kernel>(frame, shown, columns, shownColours, frameColours, bits);
 }
-#else
+#endif
+
 bool ScanRowScalar(const std::uint8_t* frame, const std::uint8_t* shown, int columns,
                    const std::uint64_t* shownColours, std::uint64_t* frameColours,
                    std::uint64_t* bits)
 {
     return ScanBlocks<ScalarKernel>(frame, shown, columns, shownColours, frameColours, bits);
 }
-#endif
 
 #if defined(FRAME_DAMAGE_AVX2)
 __attribute__((target("avx2"))) bool ScanRowAvx2(const std::uint8_t* frame,
@@ -277,8 +307,13 @@ __attribute__((target("avx2"))) bool ScanRowAvx2(const std::uint8_t* frame,
 }
 #endif
 
+// The kernel for this processor, chosen once. FLOCK_PORTABLE_DAMAGE in the environment
+// keeps the portable kernel (the one a browser's module runs), so that tests can prove
+// it exact too.
 ScanRowFunction ChooseScanRow()
 {
+    if (std::getenv("FLOCK_PORTABLE_DAMAGE"))
+        return ScanRowScalar;
 #if defined(FRAME_DAMAGE_AVX2)
     __builtin_cpu_init();
     if (__builtin_cpu_supports("avx2"))
