@@ -80,9 +80,15 @@ void C_World::Populate()
     int spriteIndex = 0;
     if (!graphics->AddSprite(kSpriteFile, spriteIndex, 0, 16, 16, true))
         return;
-    // One generator for the run's 40 draws, y before x for every agent.
+    AddAgents(spriteIndex, kAgentCount);
+}
+
+void C_World::AddAgents(const int& spriteIndex, const int& count)
+{
+    const C_Graphics* graphics = C_Graphics::GetInstance();
+    // One generator for all the draws, y before x for every agent.
     C_Random random;
-    for (int i = 0; i < kAgentCount; ++i)
+    for (int i = 0; i < count; ++i)
     {
         const float y = StartCoordinate(random, graphics->height);
         const float x = StartCoordinate(random, graphics->width);
@@ -106,9 +112,14 @@ void C_World::RunFrame()
         lastUpdateTime = currentTime;
     }
 
-    const float elapsed = currentTime - lastUpdateTime;
-    const float fraction = elapsed / updateInterval;
+    const float fraction = Fraction();
     Render(fraction);
+}
+
+float C_World::Fraction() const
+{
+    const float elapsed = currentTime - lastUpdateTime;
+    return elapsed / updateInterval;
 }
 
 void C_World::Step()

@@ -27,12 +27,18 @@ public:
     bool Initialise();
     // Loads the agents' sprite and creates the agents.
     void Populate();
+    // Appends count agents of the sprite at the population's start positions: a fresh
+    // generator, y drawn before x for each agent. Populate adds its twenty this way.
+    void AddAgents(const int& spriteIndex, const int& count);
     // One frame: clock, keyboard, at most one step, render pass.
     void RunFrame();
     // One simulation step: each live entity in list order is updated with its own copy
     // of the list and then moved, before the next one is updated.
     void Step();
     void Render(const float& fraction);
+    // How far the current time lies between the last step and the next: 0 on a frame
+    // that stepped, 1 a whole interval later; RunFrame renders with it.
+    float Fraction() const;
 
     EntityList entities;
     float updateInterval;

@@ -2,6 +2,7 @@
 
 #include "app/C_World.h"
 #include "bench/AllocationCounter.h"
+#include "bench/BenchNames.h"
 #include "bench/BenchRegistry.h"
 #include "bench/BenchScreen.h"
 #include "bench/BenchWorld.h"
@@ -82,7 +83,7 @@ void SteadyStateAllocations(benchmark::State& state)
 
 void RegisterAllocationBenchmarks()
 {
-    benchmark::RegisterBenchmark("alloc/steady_state_frames", SteadyStateAllocations)
+    benchmark::RegisterBenchmark(BenchNames::kAllocations, SteadyStateAllocations)
         ->Iterations(1)
         ->Unit(benchmark::kMillisecond);
 }

@@ -1,10 +1,12 @@
 #include "bench/BenchSummary.h"
 
+#include "bench/BenchNames.h"
+
 #include <cstdio>
-#include <cstring>
 #include <fstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace
 {
@@ -46,24 +48,24 @@ void PrintSummary(const RecordingReporter& reporter)
         const auto found = figure->counters.find(name);
         return found == figure->counters.end() ? -1.0 : found->second;
     };
-    if (const Figure* clear = reporter.Find("clear/ClearScreen_vs_memset"))
+    if (const Figure* clear = reporter.Find(BenchNames::kClear))
     {
         const double ratio = counter(clear, "ratio");
         line("1. ClearScreen(0, 0, 0) / memset of 1,920,000 bytes", ratio, "<= 1.05", ratio <= 1.05);
         info("   ClearScreen", counter(clear, "clear_ns") / 1e3, "us");
         info("   memset", counter(clear, "memset_ns") / 1e3, "us");
     }
-    if (const Figure* frame = reporter.Find("frame/clear_and_20_sprites_vs_memset"))
+    if (const Figure* frame = reporter.Find(BenchNames::kFrame))
     {
         const double ratio = counter(frame, "ratio");
         line("2. clear + 20 agents' DrawSprite / memset", ratio, "<= 1.10", ratio <= 1.10);
         info("   clear and sprites", counter(frame, "frame_ns") / 1e3, "us");
         info("   memset", counter(frame, "memset_ns") / 1e3, "us");
     }
-    for (int size : {16, 64, 256})
+    for (int size : BenchNames::kBlendSizes)
     {
         const std::string suffix = std::to_string(size);
-        const Figure* blend = reporter.Find("blit/BlitAlpha_vs_SDL_blend/" + suffix);
+        const Figure* blend = reporter.Find(BenchNames::Blend(size));
         if (!blend)
             continue;
         const double ratio = counter(blend, "ratio");
@@ -72,39 +74,38 @@ void PrintSummary(const RecordingReporter& reporter)
         info("   BlitAlpha per pixel", counter(blend, "BlitAlpha_ns_per_pixel"), "ns");
         info("   SDL blend per pixel", counter(blend, "SDL_ns_per_pixel"), "ns");
     }
-    for (int agents : {20, 200, 2000})
+    for (int agents : BenchNames::kStepAgents)
     {
-        const Figure* step = reporter.Find("step/agents_" + std::to_string(agents));
+        const Figure* step = reporter.Find(BenchNames::Step(agents));
         if (step)
             info("4. one step at " + std::to_string(agents) + " agents, per agent pair",
                  step->cpuNs / (static_cast<double>(agents) * agents), "ns");
     }
-    const Figure* kit = reporter.Find("present/kit_SdlCore_Update");
-    const char* const bareNames[] = {"present/default_renderer_texture/accel_1",
-                                     "present/default_renderer_texture/accel_0",
-                                     "present/software_renderer_texture/accel_1",
-                                     "present/software_renderer_texture/accel_0",
-                                     "present/window_surface/accel_1",
-                                     "present/window_surface/accel_0"};
+    const Figure* kit = reporter.Find(BenchNames::kKitUpdate);
+    // The bare loops' names without their group, in the order they were registered.
+    std::vector<std::string> bareNames;
+    for (const char* path : BenchNames::kPresentPaths)
+        for (bool acceleration : BenchNames::kAccelerations)
+            bareNames.push_back(BenchNames::BarePresentShort(path, acceleration));
     const Figure* cheapest = nullptr;
     std::string cheapestName;
-    for (const char* name : bareNames)
+    for (const std::string& name : bareNames)
     {
-        const Figure* bare = reporter.Find(name);
+        const Figure* bare = reporter.Find(std::string(BenchNames::kPresentGroup) + name);
         if (!bare)
             continue;
-        info(std::string("5. ") + (name + 8) + (bare->label.empty() ? "" : " (" + bare->label + ")") +
+        info("5. " + name + (bare->label.empty() ? "" : " (" + bare->label + ")") +
                  ", CPU per frame",
              bare->cpuNs / 1e3, "us");
         if (!cheapest || bare->cpuNs < cheapest->cpuNs)
         {
             cheapest = bare;
-            cheapestName = name + 8;
+            cheapestName = name;
         }
     }
     if (kit)
         info("5. kit's Update (frame buffer and two texts), CPU per frame", kit->cpuNs / 1e3, "us");
-    if (const Figure* search = reporter.Find("frame/damage_search_after_the_frame"))
+    if (const Figure* search = reporter.Find(BenchNames::kDamageSearch))
         info("5. kit's search for changes after clear + 20 sprites", counter(search, "search_ns") / 1e3,
              "us");
     // With changed rectangles the kit's Update does less than the bare loops' whole
@@ -112,7 +113,7 @@ void PrintSummary(const RecordingReporter& reporter)
     if (kit && cheapest)
         info("5. kit's Update / cheapest bare loop (" + cheapestName + "), no goal", kit->cpuNs / cheapest->cpuNs,
              "");
-    if (const Figure* allocations = reporter.Find("alloc/steady_state_frames"))
+    if (const Figure* allocations = reporter.Find(BenchNames::kAllocations))
     {
         const auto count = [&](const char* name) { return counter(allocations, name); };
         const double frames = count("steady_frames");
@@ -127,24 +128,26 @@ void PrintSummary(const RecordingReporter& reporter)
     }
 
     // 7: the whole system's CPU per frame, this process and the X server, unpaced.
-    const char* const systemNames[] = {"present/default_renderer_texture/accel_1",
-                                       "present/default_renderer_texture/accel_0",
-                                       "present/software_renderer_texture/accel_1",
-                                       "present/software_renderer_texture/accel_0",
-                                       "present/window_surface/accel_1",
-                                       "present/window_surface/accel_0",
-                                       "scene/defaults",
-                                       "scene/software_renderer/accel_0",
-                                       "scene/software_renderer/accel_1"};
+    // The peers: the bare loops, then the idiomatic scenes.
+    struct Peer
+    {
+        std::string name;
+        const char* kind;
+    };
+    std::vector<Peer> peers;
+    for (const std::string& name : bareNames)
+        peers.push_back({std::string(BenchNames::kPresentGroup) + name, "bare loop, "});
+    for (const char* name : BenchNames::kScenes)
+        peers.push_back({name, "idiomatic scene, "});
     const Figure* best = nullptr;
     std::string bestName;
-    for (const char* name : systemNames)
+    for (const Peer& entry : peers)
     {
-        const Figure* peer = reporter.Find(name);
+        const Figure* peer = reporter.Find(entry.name);
         if (!peer || counter(peer, "total_us") < 0.0)
             continue;
-        const std::string shortName = std::strchr(name, '/') + 1;
-        const std::string kind = std::strncmp(name, "scene", 5) == 0 ? "idiomatic scene, " : "bare loop, ";
+        const std::string shortName = entry.name.substr(entry.name.find('/') + 1);
+        const std::string kind = entry.kind;
         char parts[96];
         std::snprintf(parts, sizeof parts, " (%.0f + %.0f)", counter(peer, "program_us"),
                       counter(peer, "server_us"));
@@ -156,8 +159,8 @@ void PrintSummary(const RecordingReporter& reporter)
             bestName = kind + shortName;
         }
     }
-    const Figure* world = reporter.Find("system/kit_world_unpaced");
-    const Figure* sceneDefaults = reporter.Find("scene/defaults");
+    const Figure* world = reporter.Find(BenchNames::kWorldUnpaced);
+    const Figure* sceneDefaults = reporter.Find(BenchNames::kSceneDefaults);
     if (world)
     {
         char parts[96];
@@ -176,7 +179,7 @@ void PrintSummary(const RecordingReporter& reporter)
         const double ratio = counter(world, "total_us") / counter(sceneDefaults, "total_us");
         line("7. program / idiomatic scene at SDL's defaults", ratio, "<= 0.10", ratio <= 0.10);
     }
-    if (const Figure* paced = reporter.Find("system/kit_world_paced_10s"))
+    if (const Figure* paced = reporter.Find(BenchNames::kWorldPaced))
     {
         info("8. the program paced, 10 s: frames", counter(paced, "frames"), "");
         info("8.   CPU per frame, process + X server", counter(paced, "total_us"), "us");

@@ -1,5 +1,6 @@
 // 3: the blended sprite path against SDL's own blend, per pixel.
 
+#include "bench/BenchNames.h"
 #include "bench/BenchRegistry.h"
 #include "bench/PairedSamples.h"
 #include "graphics/C_Sprite.h"
@@ -56,7 +57,6 @@ void BlendAgainstSdl(benchmark::State& state, int size)
 
 void RegisterBlendBenchmarks()
 {
-    for (int size : {16, 64, 256})
-        benchmark::RegisterBenchmark(("blit/BlitAlpha_vs_SDL_blend/" + std::to_string(size)).c_str(),
-                                     BlendAgainstSdl, size);
+    for (int size : BenchNames::kBlendSizes)
+        benchmark::RegisterBenchmark(BenchNames::Blend(size).c_str(), BlendAgainstSdl, size);
 }

@@ -3,6 +3,7 @@
 // core's search for what changed after such a frame, against the frame alone.
 
 #include "app/C_World.h"
+#include "bench/BenchNames.h"
 #include "bench/BenchRegistry.h"
 #include "bench/BenchScreen.h"
 #include "bench/PairedSamples.h"
@@ -134,10 +135,10 @@ void DamageSearch(benchmark::State& state)
 
 void RegisterFrameBenchmarks()
 {
-    benchmark::RegisterBenchmark("clear/ClearScreen_vs_memset", FrameAgainstMemset, false)
+    benchmark::RegisterBenchmark(BenchNames::kClear, FrameAgainstMemset, false)
         ->Unit(benchmark::kMicrosecond);
-    benchmark::RegisterBenchmark("frame/clear_and_20_sprites_vs_memset", FrameAgainstMemset, true)
+    benchmark::RegisterBenchmark(BenchNames::kFrame, FrameAgainstMemset, true)
         ->Unit(benchmark::kMicrosecond);
-    benchmark::RegisterBenchmark("frame/damage_search_after_the_frame", DamageSearch)
+    benchmark::RegisterBenchmark(BenchNames::kDamageSearch, DamageSearch)
         ->Unit(benchmark::kMicrosecond);
 }

@@ -5,8 +5,9 @@
 // on the SDL core, unpaced and paced, to set against the bare loops' and the
 // idiomatic scene's (SceneBench).
 
-#include "bench/BenchRegistry.h"
 #include "app/C_World.h"
+#include "bench/BenchNames.h"
+#include "bench/BenchRegistry.h"
 #include "bench/BenchScreen.h"
 #include "bench/BenchWorld.h"
 #include "bench/SystemCpu.h"
@@ -17,6 +18,8 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <iterator>
+#include <string>
 
 namespace
 {
@@ -30,6 +33,11 @@ enum class PresentPath
     SoftwareRendererTexture,
     WindowSurface,
 };
+// Each path once, in the order of their names in BenchNames::kPresentPaths.
+constexpr PresentPath kPresentPaths[] = {PresentPath::DefaultRendererTexture,
+                                         PresentPath::SoftwareRendererTexture,
+                                         PresentPath::WindowSurface};
+static_assert(std::size(kPresentPaths) == std::size(BenchNames::kPresentPaths));
 
 // A bare SDL loop: pump the events, show the frame buffer.
 void BarePresent(benchmark::State& state, PresentPath path, bool acceleration)
@@ -196,30 +204,21 @@ void KitWorld(benchmark::State& state, bool paced)
 
 void RegisterPresentBenchmarks()
 {
-    struct Variant
+    for (std::size_t i = 0; i < std::size(kPresentPaths); ++i)
     {
-        const char* name;
-        PresentPath path;
-        bool acceleration;
-    };
-    const Variant variants[] = {
-        {"present/default_renderer_texture/accel_1", PresentPath::DefaultRendererTexture, true},
-        {"present/default_renderer_texture/accel_0", PresentPath::DefaultRendererTexture, false},
-        {"present/software_renderer_texture/accel_1", PresentPath::SoftwareRendererTexture, true},
-        {"present/software_renderer_texture/accel_0", PresentPath::SoftwareRendererTexture, false},
-        {"present/window_surface/accel_1", PresentPath::WindowSurface, true},
-        {"present/window_surface/accel_0", PresentPath::WindowSurface, false},
-    };
-    for (const Variant& variant : variants)
-    {
-        AsFrameLoop(benchmark::RegisterBenchmark(variant.name, BarePresent, variant.path,
-                                                 variant.acceleration),
-                    kLoopFrames);
+        for (bool acceleration : BenchNames::kAccelerations)
+        {
+            const std::string name =
+                BenchNames::BarePresent(BenchNames::kPresentPaths[i], acceleration);
+            AsFrameLoop(benchmark::RegisterBenchmark(name.c_str(), BarePresent, kPresentPaths[i],
+                                                     acceleration),
+                        kLoopFrames);
+        }
     }
-    AsFrameLoop(benchmark::RegisterBenchmark("present/kit_SdlCore_Update", KitUpdate), kLoopFrames);
-    AsFrameLoop(benchmark::RegisterBenchmark("system/kit_world_unpaced", KitWorld, false),
+    AsFrameLoop(benchmark::RegisterBenchmark(BenchNames::kKitUpdate, KitUpdate), kLoopFrames);
+    AsFrameLoop(benchmark::RegisterBenchmark(BenchNames::kWorldUnpaced, KitWorld, false),
                 kWorldFrames);
-    benchmark::RegisterBenchmark("system/kit_world_paced_10s", KitWorld, true)
+    benchmark::RegisterBenchmark(BenchNames::kWorldPaced, KitWorld, true)
         ->Iterations(1)
         ->Unit(benchmark::kMillisecond);
 }

@@ -2,6 +2,7 @@
 
 #include "app/C_World.h"
 #include "bench/BenchWorld.h"
+#include "entities/C_FlockingEntity.h"
 #include "kit/headless/HeadlessCore.h"
 #include "kit/KitCore.h"
 
@@ -24,18 +25,15 @@ const std::vector<std::vector<DrawnPosition>>& RecordedFrames()
         {
             core.SetTime(static_cast<std::uint32_t>(frame * 1000 / 60));
             world->RunFrame();
-            // The position C_FlockingEntity::Draw hands to the blitter.
-            const float fraction = (world->currentTime - world->lastUpdateTime) / world->updateInterval;
+            // Where each agent's Draw put its sprite in the frame just run; the
+            // population holds agents only.
+            const float fraction = world->Fraction();
             std::vector<DrawnPosition> drawn;
             for (C_WorldEntity* entity : world->entities)
             {
-                C_Vector2 at = *entity->previousPosition;
-                if (*entity->position != *entity->previousPosition)
-                {
-                    at = (*entity->position - *entity->previousPosition) * fraction;
-                    at += *entity->previousPosition;
-                }
-                drawn.push_back(DrawnPosition{static_cast<int>(at.x), static_cast<int>(at.y)});
+                DrawnPosition at{0, 0};
+                static_cast<const C_FlockingEntity*>(entity)->DrawnCorner(fraction, at.x, at.y);
+                drawn.push_back(at);
             }
             frames.push_back(std::move(drawn));
         }

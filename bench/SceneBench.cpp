@@ -4,6 +4,7 @@
 // (the default renderer, no hints) and at the settings that cost least here. Measured
 // as the whole system's CPU (this process and the X server) per frame.
 
+#include "bench/BenchNames.h"
 #include "bench/BenchRegistry.h"
 #include "bench/BenchScreen.h"
 #include "bench/RecordedRun.h"
@@ -125,9 +126,9 @@ void IdiomaticScene(benchmark::State& state, SceneSettings settings)
 void RegisterSceneBenchmarks()
 {
     const SceneSettings settings[] = {
-        {"scene/defaults", 0, nullptr},
-        {"scene/software_renderer/accel_0", SDL_RENDERER_SOFTWARE, "0"},
-        {"scene/software_renderer/accel_1", SDL_RENDERER_SOFTWARE, "1"},
+        {BenchNames::kSceneDefaults, 0, nullptr},
+        {BenchNames::kSceneSoftware0, SDL_RENDERER_SOFTWARE, "0"},
+        {BenchNames::kSceneSoftware1, SDL_RENDERER_SOFTWARE, "1"},
     };
     for (const SceneSettings& setting : settings)
     {

@@ -1,17 +1,13 @@
 // 4: one simulation step, per agent pair.
 
-#include "app/C_Random.h"
 #include "app/C_World.h"
+#include "bench/BenchNames.h"
 #include "bench/BenchRegistry.h"
-#include "bench/BenchScreen.h"
 #include "bench/BenchWorld.h"
-#include "entities/C_FlockingEntity.h"
 #include "kit/headless/HeadlessCore.h"
 #include "kit/KitCore.h"
 
 #include <benchmark/benchmark.h>
-
-#include <string>
 
 namespace
 {
@@ -26,14 +22,8 @@ void SimulationStep(benchmark::State& state, int agents)
     else
     {
         C_World* world = scene.World();
-        // Start positions drawn as the population step draws its twenty.
-        C_Random random;
-        for (int i = 0; i < agents; ++i)
-        {
-            const float y = static_cast<float>(random.Next() % (kScreenHeight - 16));
-            const float x = static_cast<float>(random.Next() % (kScreenWidth - 16));
-            world->entities.push_back(new C_FlockingEntity(0, 0, 5, x, y));
-        }
+        // The population's own placement, carried on past its twenty.
+        world->AddAgents(0, agents);
         for (auto _ : state)
         {
             world->Step();
@@ -46,10 +36,9 @@ void SimulationStep(benchmark::State& state, int agents)
 
 void RegisterStepBenchmarks()
 {
-    for (int agents : {20, 200, 2000})
+    for (int agents : BenchNames::kStepAgents)
         LeastOfRepetitions(
-            benchmark::RegisterBenchmark(("step/agents_" + std::to_string(agents)).c_str(),
-                                         SimulationStep, agents)
+            benchmark::RegisterBenchmark(BenchNames::Step(agents).c_str(), SimulationStep, agents)
                 ->Unit(benchmark::kMicrosecond),
             5);
 }

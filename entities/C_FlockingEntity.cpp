@@ -128,13 +128,22 @@ void C_FlockingEntity::Move()
 
 void C_FlockingEntity::Draw(const float& fraction)
 {
+    int x = 0;
+    int y = 0;
+    DrawnCorner(fraction, x, y);
+    C_Graphics* graphics = C_Graphics::GetInstance();
+    const C_Rect clip{0, graphics->width, 0, graphics->height};
+    graphics->DrawSprite(spriteIndex, x, y, clip, frame);
+}
+
+void C_FlockingEntity::DrawnCorner(const float& fraction, int& x, int& y) const
+{
     C_Vector2 drawn = *previousPosition;
     if (*position != *previousPosition)
     {
         drawn = (*position - *previousPosition) * fraction;
         drawn += *previousPosition;
     }
-    C_Graphics* graphics = C_Graphics::GetInstance();
-    const C_Rect clip{0, graphics->width, 0, graphics->height};
-    graphics->DrawSprite(spriteIndex, ToPixel(drawn.x), ToPixel(drawn.y), clip, frame);
+    x = ToPixel(drawn.x);
+    y = ToPixel(drawn.y);
 }

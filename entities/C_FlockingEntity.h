@@ -19,6 +19,9 @@ public:
     void Move() override;
     // Draws the sprite at previousPosition + (position - previousPosition) * fraction.
     void Draw(const float& fraction) override;
+    // The pixel at which Draw puts the sprite's top-left corner for this fraction: the
+    // interpolated position truncated towards zero.
+    void DrawnCorner(const float& fraction, int& x, int& y) const;
 
     // The others' mean velocity.
     C_Vector2 Alignment(EntityList entities);

@@ -1,6 +1,7 @@
 // The population of the world: twenty agents at start positions that are the same on
 // every run, their starting values, tiny screens, and a sprite that fails to load.
 
+#include "app/C_Random.h"
 #include "app/C_World.h"
 #include "entities/C_FlockingEntity.h"
 #include "graphics/C_Graphics.h"
@@ -40,6 +41,15 @@ protected:
         EXPECT_TRUE(world.Initialise());
         world.Populate();
         return world;
+    }
+
+    // Each entity's start position, in list order.
+    static std::vector<C_Vector2> StartPositions(const C_World& world)
+    {
+        std::vector<C_Vector2> positions;
+        for (const C_WorldEntity* entity : world.entities)
+            positions.push_back(*entity->position);
+        return positions;
     }
 
     static C_FlockingEntity& Agent(C_World& world, std::size_t index)
@@ -108,14 +118,9 @@ TEST_F(PopulateTest, EveryAgentStartsWithTheSameValues)
 TEST_F(PopulateTest, GivesTheSameStartPositionsOnEveryRun)
 {
     PutSprite();
-    std::vector<C_Vector2> first;
-    for (C_WorldEntity* entity : Populated().entities)
-        first.push_back(*entity->position);
+    const std::vector<C_Vector2> first = StartPositions(Populated());
     C_World::Destroy();
-
-    std::vector<C_Vector2> second;
-    for (C_WorldEntity* entity : Populated().entities)
-        second.push_back(*entity->position);
+    const std::vector<C_Vector2> second = StartPositions(Populated());
 
     ASSERT_EQ(first.size(), 20u);
     ASSERT_EQ(second.size(), first.size());
@@ -123,6 +128,38 @@ TEST_F(PopulateTest, GivesTheSameStartPositionsOnEveryRun)
     {
         EXPECT_EQ(second[i].x, first[i].x) << "agent " << i;
         EXPECT_EQ(second[i].y, first[i].y) << "agent " << i;
+    }
+}
+
+// Any number of agents is placed as the population places its twenty: the first
+// twenty are the population's, and the next carry on the same generator.
+TEST_F(PopulateTest, AddAgentsPlacesAsThePopulationPlaces)
+{
+    PutSprite();
+    const std::vector<C_Vector2> populated = StartPositions(Populated());
+    C_World::Destroy();
+    ASSERT_EQ(populated.size(), 20u);
+
+    C_World::Create();
+    C_World& world = *C_World::GetInstance();
+    ASSERT_TRUE(world.Initialise());
+    world.AddAgents(0, 22);
+    ASSERT_EQ(world.entities.size(), 22u);
+    for (std::size_t i = 0; i < populated.size(); ++i)
+    {
+        EXPECT_EQ(*world.entities[i]->position, populated[i]) << "agent " << i;
+    }
+    // Draws 41 to 44 of the generator: y = draw % 584, then x = draw % 784.
+    C_Random random;
+    for (int i = 0; i < 40; ++i)
+        random.Next();
+    for (std::size_t i = 20; i < 22; ++i)
+    {
+        const float y = static_cast<float>(random.Next() % 584);
+        const float x = static_cast<float>(random.Next() % 784);
+        EXPECT_EQ(*world.entities[i]->position, C_Vector2(x, y)) << "agent " << i;
+        EXPECT_EQ(*world.entities[i]->previousPosition, C_Vector2(x, y)) << "agent " << i;
+        EXPECT_EQ(world.entities[i]->speed, 5) << "agent " << i;
     }
 }
 

@@ -275,49 +275,20 @@ e2e_dismiss_box() {
 # WM_DELETE_WINDOW message of the WM_PROTOCOLS kind sent to the window. xdotool
 # has only windowkill and windowclose, which destroy the window under the client.
 e2e_close_request() {
-  python3 - "$1" <<'EOF' || e2e_fail "expected to send WM_DELETE_WINDOW, got a failure"
-import ctypes
-import sys
+  python3 "$E2E_DIR/xwindow.py" close "$1" || e2e_fail "expected to send WM_DELETE_WINDOW, got a failure"
+}
 
-x11 = ctypes.CDLL("libX11.so.6")
-x11.XOpenDisplay.restype = ctypes.c_void_p
-x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
-x11.XInternAtom.restype = ctypes.c_ulong
-x11.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
-x11.XSendEvent.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_long,
-                           ctypes.c_void_p]
-x11.XFlush.argtypes = [ctypes.c_void_p]
-x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
-
-CLIENT_MESSAGE = 33
-
-
-class XClientMessageEvent(ctypes.Structure):
-    _fields_ = [("type", ctypes.c_int), ("serial", ctypes.c_ulong),
-                ("send_event", ctypes.c_int), ("display", ctypes.c_void_p),
-                ("window", ctypes.c_ulong), ("message_type", ctypes.c_ulong),
-                ("format", ctypes.c_int), ("data", ctypes.c_long * 5)]
-
-
-class XEvent(ctypes.Union):
-    _fields_ = [("xclient", XClientMessageEvent), ("pad", ctypes.c_long * 24)]
-
-
-display = x11.XOpenDisplay(None)
-if not display:
-    sys.exit("cannot open the display")
-event = XEvent()
-event.xclient.type = CLIENT_MESSAGE
-event.xclient.display = display
-event.xclient.window = int(sys.argv[1], 0)
-event.xclient.message_type = x11.XInternAtom(display, b"WM_PROTOCOLS", 0)
-event.xclient.format = 32
-event.xclient.data[0] = x11.XInternAtom(display, b"WM_DELETE_WINDOW", 0)
-if not x11.XSendEvent(display, event.xclient.window, 0, 0, ctypes.byref(event)):
-    sys.exit("XSendEvent failed")
-x11.XFlush(display)
-x11.XCloseDisplay(display)
-EOF
+# e2e_iconify: minimises the main window and waits until the window manager has
+# iconified it.
+e2e_iconify() {
+  local tries state=""
+  xdotool windowminimize "$FLOCK_WINDOW" || e2e_fail "expected xdotool to minimise the window"
+  for tries in $(seq 40); do
+    state=$(xprop -id "$FLOCK_WINDOW" WM_STATE 2>/dev/null | awk '/window state/ { print $3 }')
+    [ "$state" = Iconic ] && return 0
+    sleep 0.05
+  done
+  e2e_fail "expected the window to be iconic, got state '${state:-none}'"
 }
 
 # e2e_screenshot NAME: the main window's client area as NAME.ppm, read from the

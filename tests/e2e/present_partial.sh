@@ -19,69 +19,8 @@ e2e_twm
 # e2e_cover X Y WIDTH HEIGHT SECONDS: a white window (not managed by twm) over the
 # screen's rectangle for SECONDS, then destroyed, which exposes what lay under it.
 e2e_cover() {
-  python3 - "$@" <<'PY' || e2e_fail "expected to lay a window over the flock, got a failure"
-import ctypes
-import sys
-import time
-
-x, y, width, height = (int(v) for v in sys.argv[1:5])
-x11 = ctypes.CDLL("libX11.so.6")
-x11.XOpenDisplay.restype = ctypes.c_void_p
-x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
-x11.XDefaultRootWindow.restype = ctypes.c_ulong
-x11.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
-x11.XCreateSimpleWindow.restype = ctypes.c_ulong
-x11.XCreateSimpleWindow.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_int,
-                                    ctypes.c_uint, ctypes.c_uint, ctypes.c_uint, ctypes.c_ulong,
-                                    ctypes.c_ulong]
-
-
-class XSetWindowAttributes(ctypes.Structure):
-    _fields_ = [("background_pixmap", ctypes.c_ulong), ("background_pixel", ctypes.c_ulong),
-                ("border_pixmap", ctypes.c_ulong), ("border_pixel", ctypes.c_ulong),
-                ("bit_gravity", ctypes.c_int), ("win_gravity", ctypes.c_int),
-                ("backing_store", ctypes.c_int), ("backing_planes", ctypes.c_ulong),
-                ("backing_pixel", ctypes.c_ulong), ("save_under", ctypes.c_int),
-                ("event_mask", ctypes.c_long), ("do_not_propagate_mask", ctypes.c_long),
-                ("override_redirect", ctypes.c_int), ("colormap", ctypes.c_ulong),
-                ("cursor", ctypes.c_ulong)]
-
-
-CW_OVERRIDE_REDIRECT = 1 << 9
-x11.XChangeWindowAttributes.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_ulong,
-                                        ctypes.POINTER(XSetWindowAttributes)]
-for name in ("XMapRaised", "XDestroyWindow"):
-    getattr(x11, name).argtypes = [ctypes.c_void_p, ctypes.c_ulong]
-x11.XSync.argtypes = [ctypes.c_void_p, ctypes.c_int]
-x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
-
-display = x11.XOpenDisplay(None)
-if not display:
-    sys.exit("cannot open the display")
-window = x11.XCreateSimpleWindow(display, x11.XDefaultRootWindow(display), x, y, width, height,
-                                 0, 0xFFFFFF, 0xFFFFFF)
-attributes = XSetWindowAttributes()
-attributes.override_redirect = 1
-x11.XChangeWindowAttributes(display, window, CW_OVERRIDE_REDIRECT, ctypes.byref(attributes))
-x11.XMapRaised(display, window)
-x11.XSync(display, 0)
-time.sleep(float(sys.argv[5]))
-x11.XDestroyWindow(display, window)
-x11.XSync(display, 0)
-x11.XCloseDisplay(display)
-PY
-}
-
-# e2e_iconify: minimises the main window and waits until twm has iconified it.
-e2e_iconify() {
-  local tries state=""
-  xdotool windowminimize "$FLOCK_WINDOW" || e2e_fail "expected xdotool to minimise the window"
-  for tries in $(seq 40); do
-    state=$(xprop -id "$FLOCK_WINDOW" WM_STATE 2>/dev/null | awk '/window state/ { print $3 }')
-    [ "$state" = Iconic ] && return 0
-    sleep 0.05
-  done
-  e2e_fail "expected the window to be iconic, got state '${state:-none}'"
+  python3 "$E2E_DIR/xwindow.py" cover "$@" ||
+    e2e_fail "expected to lay a window over the flock, got a failure"
 }
 
 # e2e_wait_still NAME: screenshots NAME until two in a row are alike (the clock has

@@ -30,14 +30,7 @@ before=$(cpu_ticks)
 sleep 1
 echo "CPU while running: $(($(cpu_ticks) - before)) ticks in 1 s"
 
-xdotool windowminimize "$FLOCK_WINDOW" || e2e_fail "expected xdotool to minimise the window"
-state=""
-for tries in $(seq 40); do
-  state=$(xprop -id "$FLOCK_WINDOW" WM_STATE 2>/dev/null | awk '/window state/ { print $3 }')
-  [ "$state" = Iconic ] && break
-  sleep 0.05
-done
-[ "$state" = Iconic ] || e2e_fail "expected the window to be iconic, got state '${state:-none}'"
+e2e_iconify
 sleep 0.3
 before=$(cpu_ticks)
 sleep "$MINIMISED_SECONDS"

@@ -8,9 +8,18 @@ xwindow.py lit WINDOW W H        1 if any pixel of the top left W x H is not bla
 xwindow.py depth WINDOW          the bits of each channel: "5 6 5", "8 8 8"
 xwindow.py icon WINDOW           the window's _NET_WM_ICON: "WIDTH HEIGHT" and then one
                                  line per pixel row of R,G,B,A values
+xwindow.py close WINDOW          what a window manager's close button does: a
+                                 WM_DELETE_WINDOW message of the WM_PROTOCOLS kind
+xwindow.py cover X Y W H SECONDS a white window, not managed by the window manager,
+                                 over the screen's rectangle for SECONDS, then
+                                 destroyed, which exposes what lay under it
+
+The end-to-end scripts reach Xlib only through this module, so its bindings stand
+here once.
 """
 import ctypes
 import sys
+import time
 
 x11 = ctypes.CDLL("libX11.so.6")
 
@@ -32,6 +41,28 @@ class XWindowAttributes(ctypes.Structure):
                 ("root", ctypes.c_ulong), ("pad", ctypes.c_long * 16)]
 
 
+class XSetWindowAttributes(ctypes.Structure):
+    _fields_ = [("background_pixmap", ctypes.c_ulong), ("background_pixel", ctypes.c_ulong),
+                ("border_pixmap", ctypes.c_ulong), ("border_pixel", ctypes.c_ulong),
+                ("bit_gravity", ctypes.c_int), ("win_gravity", ctypes.c_int),
+                ("backing_store", ctypes.c_int), ("backing_planes", ctypes.c_ulong),
+                ("backing_pixel", ctypes.c_ulong), ("save_under", ctypes.c_int),
+                ("event_mask", ctypes.c_long), ("do_not_propagate_mask", ctypes.c_long),
+                ("override_redirect", ctypes.c_int), ("colormap", ctypes.c_ulong),
+                ("cursor", ctypes.c_ulong)]
+
+
+class XClientMessageEvent(ctypes.Structure):
+    _fields_ = [("type", ctypes.c_int), ("serial", ctypes.c_ulong),
+                ("send_event", ctypes.c_int), ("display", ctypes.c_void_p),
+                ("window", ctypes.c_ulong), ("message_type", ctypes.c_ulong),
+                ("format", ctypes.c_int), ("data", ctypes.c_long * 5)]
+
+
+class XEvent(ctypes.Union):
+    _fields_ = [("xclient", XClientMessageEvent), ("pad", ctypes.c_long * 24)]
+
+
 x11.XOpenDisplay.restype = ctypes.c_void_p
 x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
 x11.XGetWindowAttributes.argtypes = [ctypes.c_void_p, ctypes.c_ulong,
@@ -47,8 +78,25 @@ x11.XGetWindowProperty.argtypes = [
     ctypes.POINTER(ctypes.c_ulong), ctypes.POINTER(ctypes.c_ulong),
     ctypes.POINTER(ctypes.c_void_p)]
 x11.XFree.argtypes = [ctypes.c_void_p]
+x11.XSendEvent.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_long,
+                           ctypes.c_void_p]
+x11.XDefaultRootWindow.restype = ctypes.c_ulong
+x11.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
+x11.XCreateSimpleWindow.restype = ctypes.c_ulong
+x11.XCreateSimpleWindow.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_int,
+                                    ctypes.c_uint, ctypes.c_uint, ctypes.c_uint, ctypes.c_ulong,
+                                    ctypes.c_ulong]
+x11.XChangeWindowAttributes.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_ulong,
+                                        ctypes.POINTER(XSetWindowAttributes)]
+for _name in ("XMapRaised", "XDestroyWindow"):
+    getattr(x11, _name).argtypes = [ctypes.c_void_p, ctypes.c_ulong]
+x11.XSync.argtypes = [ctypes.c_void_p, ctypes.c_int]
+x11.XFlush.argtypes = [ctypes.c_void_p]
+x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
 Z_PIXMAP = 2
 ALL_PLANES = 0xFFFFFFFF
+CLIENT_MESSAGE = 33
+CW_OVERRIDE_REDIRECT = 1 << 9
 
 
 def channel(mask):
@@ -142,23 +190,56 @@ def icon(display, window):
     x11.XFree(data)
 
 
+def close(display, window):
+    event = XEvent()
+    event.xclient.type = CLIENT_MESSAGE
+    event.xclient.display = display
+    event.xclient.window = window
+    event.xclient.message_type = x11.XInternAtom(display, b"WM_PROTOCOLS", 0)
+    event.xclient.format = 32
+    event.xclient.data[0] = x11.XInternAtom(display, b"WM_DELETE_WINDOW", 0)
+    if not x11.XSendEvent(display, window, 0, 0, ctypes.byref(event)):
+        sys.exit("XSendEvent failed")
+    x11.XFlush(display)
+
+
+def cover(display, x, y, width, height, seconds):
+    window = x11.XCreateSimpleWindow(display, x11.XDefaultRootWindow(display), x, y, width,
+                                     height, 0, 0xFFFFFF, 0xFFFFFF)
+    attributes = XSetWindowAttributes()
+    attributes.override_redirect = 1
+    x11.XChangeWindowAttributes(display, window, CW_OVERRIDE_REDIRECT, ctypes.byref(attributes))
+    x11.XMapRaised(display, window)
+    x11.XSync(display, 0)
+    time.sleep(seconds)
+    x11.XDestroyWindow(display, window)
+    x11.XSync(display, 0)
+
+
 def main():
     if len(sys.argv) < 3:
         sys.exit(__doc__)
+    command, arguments = sys.argv[1], sys.argv[2:]
     display = x11.XOpenDisplay(None)
     if not display:
         sys.exit("cannot open the display")
-    window = int(sys.argv[2], 0)
-    if sys.argv[1] == "shot" and len(sys.argv) == 4:
-        shot(display, window, sys.argv[3])
-    elif sys.argv[1] == "lit" and len(sys.argv) == 5:
-        lit(display, window, int(sys.argv[3]), int(sys.argv[4]))
-    elif sys.argv[1] == "depth":
-        depth(display, window)
-    elif sys.argv[1] == "icon":
-        icon(display, window)
+    if command == "cover" and len(arguments) == 5:
+        x, y, width, height = (int(v) for v in arguments[:4])
+        cover(display, x, y, width, height, float(arguments[4]))
+    elif command == "shot" and len(arguments) == 2:
+        shot(display, int(arguments[0], 0), arguments[1])
+    elif command == "lit" and len(arguments) == 3:
+        lit(display, int(arguments[0], 0), int(arguments[1]), int(arguments[2]))
+    elif command == "depth" and len(arguments) == 1:
+        depth(display, int(arguments[0], 0))
+    elif command == "icon" and len(arguments) == 1:
+        icon(display, int(arguments[0], 0))
+    elif command == "close" and len(arguments) == 1:
+        close(display, int(arguments[0], 0))
     else:
         sys.exit(__doc__)
+    x11.XCloseDisplay(display)
 
 
-main()
+if __name__ == "__main__":
+    main()

@@ -488,6 +488,20 @@ TEST_P(DrawTest, DrawsAtTheInterpolatedTruncatedPosition)
         << "drawn pixels";
 }
 
+// The corner the agent reports is the one Draw uses, so those who ask for it (the
+// benchmark's recorded run) see where the sprite went.
+TEST_P(DrawTest, ReportsTheCornerItDrawsAt)
+{
+    const DrawCase& c = GetParam();
+    C_FlockingEntity agent(0, 0, 5, c.previous.x, c.previous.y);
+    *agent.position = c.current;
+    int x = -1;
+    int y = -1;
+    agent.DrawnCorner(c.fraction, x, y);
+    EXPECT_EQ(x, c.x) << "corner column: expected " << c.x << ", got " << x;
+    EXPECT_EQ(y, c.y) << "corner row: expected " << c.y << ", got " << y;
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Fractions, DrawTest,
     ::testing::Values(
