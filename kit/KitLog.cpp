@@ -1,5 +1,8 @@
 #include "kit/KitLog.h"
 
+#include "kit/PathText.h"
+#include "kit/StateFolder.h"
+
 #include <chrono>
 
 namespace
@@ -21,23 +24,55 @@ LogState& State()
 }
 }
 
-void KitLog::Open(const char* path)
+void KitLog::Open(const std::filesystem::path& path)
 {
     LogState& state = State();
     if (state.file)
         return;
     state.start = std::chrono::steady_clock::now();
     state.entries.clear();
-    state.file = std::fopen(path, "w");
+#ifdef _WIN32
+    state.file = _wfopen(path.c_str(), L"w");
+#else
+    state.file = std::fopen(path.c_str(), "w");
+#endif
     if (!state.file)
     {
-        std::fprintf(stderr, "flock: cannot write the log file %s; running without it\n", path);
+        std::fprintf(stderr, "flock: cannot write the log file %s; running without it\n",
+                     PathText(path).c_str());
         return;
     }
-    std::fputs("<!DOCTYPE html>\n<html lang=\"en\">\n<head><meta charset=\"utf-8\">"
-               "<title>Kit log</title></head>\n<body>\n<h1>Kit log</h1>\n<ul>\n",
+    // The first line names the program and its version, for whoever opens the file.
+    std::fputs("<!DOCTYPE html><html lang=\"en\"><head><meta charset=\"utf-8\"><title>"
+               "Flock " FLOCK_VERSION ": kit log</title></head>\n<body>\n<h1>Flock " FLOCK_VERSION
+               ": kit log</h1>\n<ul>\n",
                state.file);
     std::fflush(state.file);
+}
+
+void KitLog::OpenInStateFolder()
+{
+    const std::filesystem::path folder = StateFolder::ForThisUser();
+    if (folder.empty())
+    {
+#ifdef _WIN32
+        std::fputs("flock: LOCALAPPDATA names no folder for the log; running without it\n",
+                   stderr);
+#else
+        std::fputs("flock: neither XDG_STATE_HOME nor HOME names a folder for the log; running "
+                   "without it\n",
+                   stderr);
+#endif
+        return;
+    }
+    std::string why;
+    if (!StateFolder::Make(folder, why))
+    {
+        std::fprintf(stderr, "flock: cannot make the log's folder %s (%s); running without it\n",
+                     PathText(folder).c_str(), why.c_str());
+        return;
+    }
+    Open(folder / kFileName);
 }
 
 void KitLog::Close(const std::string& summary)

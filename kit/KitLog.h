@@ -1,17 +1,25 @@
 #pragma once
-// The kit's own log, "kit_log.html" in the working directory: a small HTML page,
-// one entry per failure and a summary at tear-down, flushed entry by entry.
+// The kit's own log, "kit_log.html": a small HTML page whose first line names the
+// program and its version, then one entry per failure and a summary at tear-down,
+// flushed entry by entry. The desktop cores keep it in the user's state folder
+// (StateFolder); the web core in the page's memory.
 
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 class KitLog
 {
 public:
+    static constexpr const char* kFileName = "kit_log.html";
+
     // Opens the log file; when it cannot be written the kit says so once on stderr
     // and runs on without it.
-    static void Open(const char* path);
+    static void Open(const std::filesystem::path& path);
+    // Opens kFileName in this user's state folder, which it makes when missing; when
+    // there is none or it cannot be made, says so once on stderr and runs on without.
+    static void OpenInStateFolder();
     // Writes the closing summary entry and closes the file.
     static void Close(const std::string& summary);
 

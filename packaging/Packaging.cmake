@@ -31,15 +31,19 @@ if(UNIX AND NOT APPLE)
     install(FILES ${icon} DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps)
   endforeach()
 
-  # The manual page and the changelog compressed as Debian wants them: no name or
-  # time stamp in the gzip header, so that builds are the same byte for byte.
+  # The manual page and the changelog (made from CHANGELOG.md, whose newest release
+  # must be the project's version) compressed as Debian wants them: no name or time
+  # stamp in the gzip header, so that builds are the same byte for byte.
   set(man_page ${CMAKE_BINARY_DIR}/packaging/flock.6.gz)
   set(changelog ${CMAKE_BINARY_DIR}/packaging/changelog.gz)
   add_custom_command(OUTPUT ${man_page} ${changelog}
     COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/packaging
     COMMAND ${FLOCK_GZIP} -9nc ${CMAKE_SOURCE_DIR}/packaging/flock.6 > ${man_page}
-    COMMAND ${FLOCK_GZIP} -9nc ${CMAKE_SOURCE_DIR}/packaging/changelog > ${changelog}
-    DEPENDS ${CMAKE_SOURCE_DIR}/packaging/flock.6 ${CMAKE_SOURCE_DIR}/packaging/changelog
+    COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/packaging/debian_changelog.py
+            ${CMAKE_SOURCE_DIR}/CHANGELOG.md ${PROJECT_VERSION} ${CMAKE_BINARY_DIR}/packaging/changelog
+    COMMAND ${FLOCK_GZIP} -9nc ${CMAKE_BINARY_DIR}/packaging/changelog > ${changelog}
+    DEPENDS ${CMAKE_SOURCE_DIR}/packaging/flock.6 ${CMAKE_SOURCE_DIR}/CHANGELOG.md
+            ${CMAKE_SOURCE_DIR}/packaging/debian_changelog.py
     VERBATIM)
   add_custom_target(flock_install_files ALL DEPENDS ${icon_files} ${man_page} ${changelog})
 

@@ -39,7 +39,7 @@ if ! window=$(xvfb_wait_window Flock); then
     kill "$pid"
     wait_for_end 5
   fi
-  echo "The window did not open (exit status ${status:-unknown}; see build/kit_log.html)."
+  echo "The window did not open (exit status ${status:-unknown}; see ${XDG_STATE_HOME:-$HOME/.local/state}/flock/kit_log.html)."
   exit 1
 fi
 sleep 3
@@ -47,7 +47,7 @@ shot="$PWD/screenshot.png"
 import -window root -crop 800x600+0+0 "$shot"
 echo "Screenshot: $shot"
 if box=$(xvfb_find_window "Texture Load Error" 0); then
-  echo "The sprite did not load (see build/kit_log.html); dismissing its message box."
+  echo "The sprite did not load (see ${XDG_STATE_HOME:-$HOME/.local/state}/flock/kit_log.html); dismissing its message box."
   xdotool windowfocus "$box" key Return
   sleep 0.5
 fi

@@ -6,7 +6,7 @@
 
 int main(int, char**)
 {
-    KitLog::Open("kit_log.html");
+    KitLog::OpenInStateFolder();
     int status = 0;
     {
         SdlCore core;

@@ -8,7 +8,7 @@
 int main()
 {
     KitLog::SetEcho(WebCore::EchoToConsole);
-    KitLog::Open("kit_log.html");
+    KitLog::Open(KitLog::kFileName);
     int status = 0;
     {
         WebCore core;

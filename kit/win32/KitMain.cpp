@@ -27,7 +27,7 @@ void ReachConsole()
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int)
 {
     ReachConsole();
-    KitLog::Open("kit_log.html");
+    KitLog::OpenInStateFolder();
     int status = 0;
     {
         Win32Core core;

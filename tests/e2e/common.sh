@@ -37,9 +37,9 @@ e2e_show_run() {
     echo "--- program stderr:"
     head -c 4000 "$WORK/stderr"
   fi
-  if [ -f "$WORK/kit_log.html" ]; then
+  if [ -f "${E2E_LOG:-}" ]; then
     echo "--- kit_log.html entries:"
-    grep -o '<li.*</li>' "$WORK/kit_log.html" | head -40
+    grep -o '<li.*</li>' "$E2E_LOG" | head -40
   fi
 }
 
@@ -78,6 +78,13 @@ e2e_setup() {
   [ -x "$FLOCK_BIN" ] || { echo "FAIL: no program at '$FLOCK_BIN'" >&2; exit 1; }
   WORK=$(mktemp -d "${TMPDIR:-/tmp}/flock-e2e.XXXXXX")
   trap e2e_cleanup EXIT
+  # The program keeps its log in the user's state folder: a fresh one beside the
+  # working folder, so that the working folder holds only what the test puts there.
+  E2E_STATE="$WORK.state"
+  mkdir "$E2E_STATE"
+  e2e_remove_at_exit "$E2E_STATE"
+  export XDG_STATE_HOME="$E2E_STATE"
+  E2E_LOG="$E2E_STATE/flock/kit_log.html"
   if [ "$sprite" = no-sprite ]; then
     local lone
     lone=$(mktemp -d "${TMPDIR:-/tmp}/flock-e2e-bin.XXXXXX")
@@ -125,13 +132,14 @@ e2e_now_ms() {
   echo $((now / 1000))
 }
 
-# e2e_launch [NAME=VALUE | -u NAME]...: starts the program in the working folder
-# with the given changes to the environment, under the command in the array
-# FLOCK_RUNNER if set (valgrind, time); stdout and stderr go to files there.
+# e2e_launch [NAME=VALUE | -u NAME]...: starts the program in the working folder (or
+# E2E_CWD, when a test sets it) with the given changes to the environment, under the
+# command in the array FLOCK_RUNNER if set (valgrind, time); stdout and stderr go to
+# files in the working folder.
 FLOCK_RUNNER=()
 e2e_launch() {
   FLOCK_LAUNCH_MS=$(e2e_now_ms)
-  (cd "$WORK" &&
+  (cd "${E2E_CWD:-$WORK}" &&
      exec env "$@" "${FLOCK_RUNNER[@]}" "$FLOCK_BIN" >"$WORK/stdout" 2>"$WORK/stderr") &
   FLOCK_PID=$!
 }
@@ -461,7 +469,7 @@ EOF
 
 # The kit log's summary entry (frames, run time, rate, first frame).
 e2e_log_summary() {
-  grep -o '<li class="summary">.*</li>' "$WORK/kit_log.html" 2>/dev/null |
+  grep -o '<li class="summary">.*</li>' "$E2E_LOG" 2>/dev/null |
     sed -e 's/<[^>]*>//g' -e 's/^[0-9]* ms //'
 }
 
@@ -479,7 +487,7 @@ e2e_expect_clean_end() {
   local summary
   summary=$(e2e_log_summary)
   [ -n "$summary" ] || e2e_fail "expected a summary entry in kit_log.html, got none"
-  grep -q '</html>' "$WORK/kit_log.html" ||
+  grep -q '</html>' "$E2E_LOG" ||
     e2e_fail "expected kit_log.html to end its page with </html>, got an unfinished page"
   echo "kit log: $summary"
 }

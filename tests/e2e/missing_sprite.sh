@@ -25,6 +25,6 @@ e2e_key Escape
 e2e_wait_closed 1
 e2e_wait_exit 5
 e2e_expect_clean_end '^flock: .*enemyBullet\.png'
-grep -q 'class="error".*enemyBullet\.png' "$WORK/kit_log.html" ||
+grep -q 'class="error".*enemyBullet\.png' "$E2E_LOG" ||
   e2e_fail "expected an error entry naming enemyBullet.png in kit_log.html, got none"
 e2e_pass "the missing sprite shows its box, and the empty world runs on until Escape"

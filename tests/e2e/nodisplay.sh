@@ -32,10 +32,10 @@ e2e_wait_exit 5
 e2e_stderr_line "flock: ?*" "start with \"flock: \" and give a reason"
 reason=$FLOCK_STDERR_LINE
 # The log holds the same reason, HTML-escaped.
-sed -n 's/^<li class="error"><time>[0-9]* ms<\/time> \(.*\)<\/li>$/\1/p' "$WORK/kit_log.html" |
+sed -n 's/^<li class="error"><time>[0-9]* ms<\/time> \(.*\)<\/li>$/\1/p' "$E2E_LOG" |
   sed -e 's/&lt;/</g' -e 's/&gt;/>/g' -e 's/&quot;/"/g' -e "s/&#39;/'/g" -e 's/&amp;/\&/g' |
   grep -xF "${reason#flock: }" >/dev/null ||
   e2e_fail "expected an error entry in kit_log.html saying \"${reason#flock: }\", got none"
-grep -q '</html>' "$WORK/kit_log.html" ||
+grep -q '</html>' "$E2E_LOG" ||
   e2e_fail "expected kit_log.html to end its page with </html>, got an unfinished page"
 e2e_pass "$how: status $FLOCK_STATUS after $FLOCK_EXIT_MS ms, stderr: $reason"

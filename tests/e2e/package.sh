@@ -47,6 +47,13 @@ done < <(dpkg-deb -c "$deb" | awk '$1 !~ /^d/ { sub(/^\./, "", $6); print $6 }')
 
 root="$WORK/root"
 dpkg -x "$deb" "$root" || e2e_fail "expected dpkg -x to unpack the package"
+# One version everywhere: the file's name, the package's field, its changelog's top.
+[ "$(dpkg-deb -f "$deb" Version)" = "$version" ] ||
+  e2e_fail "expected the package's Version field $version, got $(dpkg-deb -f "$deb" Version)"
+zcat "$root/usr/share/doc/flock/changelog.gz" >"$WORK/changelog"
+changelog_version=$(dpkg-parsechangelog -l "$WORK/changelog" -S Version)
+[ "$changelog_version" = "$version" ] ||
+  e2e_fail "expected the changelog's newest entry to be $version, got '$changelog_version'"
 desktop="$root/usr/share/applications/flock.desktop"
 desktop-file-validate "$desktop" || e2e_fail "expected $desktop to pass desktop-file-validate"
 exec_line=$(sed -n 's/^Exec=//p' "$desktop")

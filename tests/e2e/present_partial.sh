@@ -41,7 +41,7 @@ e2e_wait_still() {
 # screenshot NAME and the log kept as NAME.log.
 run_once() {
   local name="$1" partial="$2"
-  rm -f "$WORK/kit_log.html"
+  rm -f "$E2E_LOG"
   e2e_launch KIT_STEPPED_CLOCK="$CLOCK" KIT_PARTIAL_PRESENT="$partial"
   e2e_main_window
   e2e_wait_first_frame
@@ -56,7 +56,7 @@ run_once() {
   e2e_key Escape
   e2e_wait_exit 10
   e2e_expect_clean_end
-  cp "$WORK/kit_log.html" "$WORK/$name.log"
+  cp "$E2E_LOG" "$WORK/$name.log"
 }
 
 run_once partial 1

@@ -213,7 +213,7 @@ run_case() {
       e2e_running || e2e_fail "expected the run to go on after the box, got an end"
       e2e_screenshot empty_world
       e2e_pixels text-only empty_world
-      grep -q "<li class=\"[a-z]*\">.*enemyBullet\.png.*$reason" "$WORK/kit_log.html" ||
+      grep -q "<li class=\"[a-z]*\">.*enemyBullet\.png.*$reason" "$E2E_LOG" ||
         e2e_fail "expected a log entry naming enemyBullet.png${reason:+ with \"$reason\"}, got none"
       ;;
     sprite | loads:*)

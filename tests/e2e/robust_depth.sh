@@ -16,7 +16,7 @@ e2e_wait_exit 5
 e2e_stderr_line "flock: cannot show the window's frame*" "say the window's frame cannot be shown"
 reason=$FLOCK_STDERR_LINE
 grep -q '<li class="error">cannot show the window&#39;s frame\|<li class="error"><time>[0-9]* ms</time> cannot show the window&#39;s frame' \
-  "$WORK/kit_log.html" || e2e_fail "expected the reason as an error entry in kit_log.html, got none"
-[ "$(tail -1 "$WORK/kit_log.html")" = "</html>" ] ||
+  "$E2E_LOG" || e2e_fail "expected the reason as an error entry in kit_log.html, got none"
+[ "$(tail -1 "$E2E_LOG")" = "</html>" ] ||
   e2e_fail "expected kit_log.html closed with </html>, got an unfinished page"
 e2e_pass "depth $depth: status $FLOCK_STATUS after $FLOCK_EXIT_MS ms, stderr: $reason"

@@ -36,7 +36,7 @@ expected_lines=1
 [ "$when" = box ] && expected_lines=3
 [ "$lines" -eq "$expected_lines" ] ||
   e2e_fail "expected $expected_lines lines on stderr, got $lines"
-log="$WORK/kit_log.html"
+log="$E2E_LOG"
 grep -q '<li class="info">.*window 800 x 600' "$log" ||
   e2e_fail "expected the window's entry written before to be on disk, got none"
 if [ "$when" = box ]; then

@@ -51,7 +51,7 @@ e2e_pixels field-differs restored_a restored_b
 # Prints "WALL KIT" of the log entry for the window $1: the wall time from the
 # entry's <time> and the kit time from its text.
 entry_ms() {
-  grep -o "<time>[0-9]* ms</time> window $1 at kit time [0-9]* ms" "$WORK/kit_log.html" |
+  grep -o "<time>[0-9]* ms</time> window $1 at kit time [0-9]* ms" "$E2E_LOG" |
     head -1 | sed -E 's/<time>([0-9]+) ms.*kit time ([0-9]+) ms/\1 \2/'
 }
 read -r wall_min kit_min < <(entry_ms minimised)

@@ -21,10 +21,10 @@ case "$where" in
     sleep 0.5
     xdotool windowminimize "$FLOCK_WINDOW" || e2e_fail "expected xdotool to minimise the window"
     for tries in $(seq 40); do
-      grep -q 'window minimised' "$WORK/kit_log.html" && break
+      grep -q 'window minimised' "$E2E_LOG" && break
       sleep 0.05
     done
-    grep -q 'window minimised' "$WORK/kit_log.html" ||
+    grep -q 'window minimised' "$E2E_LOG" ||
       e2e_fail "expected the log entry of the window minimised, got none"
     sleep 0.3
     kill "-$signal" "$FLOCK_PID"
@@ -50,7 +50,7 @@ case "$where" in
       "run ended: 0 frames shown"*) ;;
       *) e2e_fail "expected the summary of a run that showed no frame, got '$summary'" ;;
     esac
-    grep -q "SIG$signal while the message box" "$WORK/kit_log.html" ||
+    grep -q "SIG$signal while the message box" "$E2E_LOG" ||
       e2e_fail "expected the log to tell of SIG$signal at the box, got no such entry"
     e2e_pass "SIG$signal at the box: status 0 after $FLOCK_EXIT_MS ms ($summary)"
     ;;

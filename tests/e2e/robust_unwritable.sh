@@ -1,15 +1,17 @@
 #!/usr/bin/env bash
-# A working folder where the kit's log cannot be written: the kit says so in one
-# line on stderr and the run is otherwise normal (the flock shows, Escape ends it
-# with status 0). Two ways to make the log's fopen fail:
-#   readonly: the program runs as the user nobody in a folder it may read but not
-#             write (root could write anywhere)
+# A state folder where the kit's log cannot be kept: the kit says so in one line on
+# stderr and the run is otherwise normal (the flock shows, Escape ends it with status
+# 0), leaving no log anywhere. Three ways for the log to fail:
+#   readonly:  the program runs as the user nobody, and the state folder is one it may
+#              read but not write, so the log's folder cannot be made in it (root
+#              could write anywhere)
 #   directory: a directory stands where the log file would be
-# Usage: robust_unwritable.sh FLOCK_BINARY readonly|directory
+#   file:      XDG_STATE_HOME names a file, not a folder
+# Usage: robust_unwritable.sh FLOCK_BINARY readonly|directory|file
 set -uo pipefail
 source "$(dirname "$0")/common.sh"
 
-how="${2:?usage: robust_unwritable.sh FLOCK_BINARY readonly|directory}"
+how="${2:?usage: robust_unwritable.sh FLOCK_BINARY readonly|directory|file}"
 e2e_setup "$1"
 case "$how" in
   readonly)
@@ -22,10 +24,7 @@ case "$how" in
     e2e_remove_at_exit "$HOME_DIR"
     chmod 0755 "$WORK"
     chmod 0644 "$WORK/enemyBullet.png"
-    # stdout and stderr are opened by this shell before the program starts.
-    : >"$WORK/stdout"
-    : >"$WORK/stderr"
-    chmod 0555 "$WORK"
+    chmod 0555 "$E2E_STATE"
     # The leak checker's suppressions must be readable by nobody too: the checkout
     # may lie in a folder only root can enter.
     cp "$E2E_DIR/lsan.supp" "$HOME_DIR/lsan.supp"
@@ -33,13 +32,22 @@ case "$how" in
     export LSAN_OPTIONS="${LSAN_OPTIONS//$E2E_DIR\/lsan.supp/$HOME_DIR/lsan.supp}"
     FLOCK_RUNNER=(setpriv --reuid=nobody --regid=nogroup --clear-groups)
     launch=(HOME="$HOME_DIR" XDG_CACHE_HOME="$HOME_DIR/.cache")
+    expected="flock: cannot make the log's folder $E2E_STATE/flock (*); running without it"
     ;;
   directory)
-    mkdir "$WORK/kit_log.html"
+    mkdir -p "$E2E_LOG"
     launch=()
+    expected="flock: cannot write the log file $E2E_LOG; running without it"
+    ;;
+  file)
+    echo "not a folder" >"$WORK.statefile"
+    e2e_remove_at_exit "$WORK.statefile"
+    launch=(XDG_STATE_HOME="$WORK.statefile")
+    expected="flock: cannot make the log's folder $WORK.statefile/flock (*); running without it"
     ;;
   *) e2e_fail "unknown case: $how" ;;
 esac
+before=$(ls -A "$WORK")
 
 e2e_xvfb
 e2e_launch "${launch[@]}"
@@ -52,13 +60,20 @@ e2e_pixels sprites field
 e2e_key Escape
 e2e_wait_exit 5
 [ "$FLOCK_STATUS" -eq 0 ] || e2e_fail "expected exit status 0, got $FLOCK_STATUS"
-e2e_stderr_line "flock: cannot write the log file kit_log.html*" "say the log cannot be written"
+e2e_stderr_line "$expected" "say the log cannot be kept"
 line=$FLOCK_STDERR_LINE
 case "$how" in
   readonly)
-    [ ! -e "$WORK/kit_log.html" ] || e2e_fail "expected no log file, got one" ;;
+    [ -z "$(ls -A "$E2E_STATE")" ] || e2e_fail "expected the state folder left empty, got files" ;;
   directory)
-    [ -d "$WORK/kit_log.html" ] && [ -z "$(ls -A "$WORK/kit_log.html")" ] ||
+    [ -d "$E2E_LOG" ] && [ -z "$(ls -A "$E2E_LOG")" ] ||
       e2e_fail "expected the directory in the log's place left as it was, got it changed" ;;
+  file)
+    [ "$(cat "$WORK.statefile")" = "not a folder" ] ||
+      e2e_fail "expected the file named as the state folder left as it was, got it changed" ;;
 esac
+# The working folder gains only the test's own files (the program's output, the
+# screenshot), never a log.
+after=$(ls -A "$WORK" | grep -vxF -e stdout -e stderr -e field.ppm || true)
+[ "$after" = "$before" ] || e2e_fail "expected no new file in the working folder, got: $after"
 e2e_pass "log not writable ($how): '$line', the run went on and ended with status 0"

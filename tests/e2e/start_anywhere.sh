@@ -3,6 +3,9 @@
 # plain build), or in ../share/flock from its folder (an installed tree): the flock
 # shows without a box, the log names the file it loaded, the window carries the title
 # "Flock" and the icon drawn from the sprite's art, and Escape ends the run cleanly.
+# The folder it was started in (writable, its name with a space) is left as it was:
+# the log goes to ~/.local/state/flock, XDG_STATE_HOME being unset, and names the
+# version.
 # Usage: start_anywhere.sh FLOCK_BINARY SOURCE_FOLDER [LOG_TEXT]
 # LOG_TEXT, if given, is a text the kit's log must hold too.
 set -uo pipefail
@@ -17,8 +20,16 @@ if [ -f "$(dirname "$FLOCK_BIN")/enemyBullet.png" ]; then
 else
   expected_sprite="$(dirname "$FLOCK_BIN")/../share/flock/enemyBullet.png"
 fi
+version=$(sed -n 's/^project(flock VERSION \([0-9.]*\).*/\1/p' "$source_folder/CMakeLists.txt")
+[ -n "$version" ] || e2e_fail "expected the project's version in $source_folder/CMakeLists.txt"
+E2E_CWD="$WORK/started here"
+mkdir "$E2E_CWD"
+home="$WORK.home"
+mkdir "$home"
+e2e_remove_at_exit "$home"
+E2E_LOG="$home/.local/state/flock/kit_log.html"
 e2e_xvfb
-e2e_launch
+e2e_launch -u XDG_STATE_HOME HOME="$home"
 e2e_main_window
 e2e_wait_first_frame
 first_frame_ms=$(($(e2e_now_ms) - FLOCK_LAUNCH_MS))
@@ -28,9 +39,9 @@ xvfb_find_window "Texture Load Error" 0 >/dev/null &&
 e2e_screenshot field
 e2e_pixels sprites field
 grep -qF "loaded the image enemyBullet.png from $expected_sprite, 16 x 16 pixels" \
-  "$WORK/kit_log.html" ||
+  "$E2E_LOG" ||
   e2e_fail "expected the log to name $expected_sprite as the file loaded, got none such"
-[ -z "$log_text" ] || grep -qF "$log_text" "$WORK/kit_log.html" ||
+[ -z "$log_text" ] || grep -qF "$log_text" "$E2E_LOG" ||
   e2e_fail "expected the log to say \"$log_text\", got no such entry"
 
 # The window's icon is the 48 x 48 drawing of assets/make_icon.py, pixel for pixel.
@@ -62,4 +73,8 @@ PY
 e2e_key Escape
 e2e_wait_exit 5
 e2e_expect_clean_end
+left=$(ls -A "$E2E_CWD")
+[ -z "$left" ] || e2e_fail "expected the folder it was started in left empty, got: $left"
+head -1 "$E2E_LOG" | grep -qF "Flock $version" ||
+  e2e_fail "expected the log's first line to name Flock $version, got: $(head -1 "$E2E_LOG")"
 e2e_pass "started from elsewhere: sprite from $expected_sprite, first frame $first_frame_ms ms after launch"
