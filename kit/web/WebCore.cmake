@@ -33,4 +33,4 @@ add_library(kit_platform ALIAS kit_web)
 set(KIT_MAIN_SOURCE kit/web/KitMain.cpp)
 
 # The page that loads the program, next to it.
-configure_file(${CMAKE_SOURCE_DIR}/kit/web/index.html ${CMAKE_BINARY_DIR}/index.html COPYONLY)
+configure_file(${CMAKE_SOURCE_DIR}/kit/web/index.html ${CMAKE_BINARY_DIR}/index.html @ONLY)
