@@ -6,7 +6,7 @@ const char kDigits[10][2] = {"0", "1", "2", "3", "4", "5", "6", "7", "8", "9"};
 const KitColour kWhite{255, 255, 255, 255};
 }
 
-void FrameRateReadout::Prepare(TextCache& texts, SDL_Surface* target) const
+void FrameRateReadout::Prepare(SdlTextCache& texts, SDL_Surface* target) const
 {
     if (SDL_Surface* label = texts.Get(FrameRateCounter::kLabel, kWhite))
         SDL_BlitSurface(label, nullptr, target, nullptr);
@@ -17,7 +17,7 @@ void FrameRateReadout::Prepare(TextCache& texts, SDL_Surface* target) const
     }
 }
 
-SDL_Rect FrameRateReadout::Draw(TextCache& texts, SDL_Surface* target) const
+SDL_Rect FrameRateReadout::Draw(SdlTextCache& texts, SDL_Surface* target) const
 {
     SDL_Surface* label = texts.Get(FrameRateCounter::kLabel, kWhite);
     if (!label)

@@ -4,7 +4,7 @@
 // nothing.
 
 #include "kit/FrameRateCounter.h"
-#include "kit/sdl/TextCache.h"
+#include "kit/sdl/SdlTextRenderer.h"
 
 #include <SDL.h>
 
@@ -19,10 +19,10 @@ public:
 
     // Renders the label and digits and blits each once onto target (which the first
     // frame then covers), so that SDL has its blit mappings ready too.
-    void Prepare(TextCache& texts, SDL_Surface* target) const;
+    void Prepare(SdlTextCache& texts, SDL_Surface* target) const;
     // Draws the readout onto target; returns the rectangle it covers (empty without a
     // font).
-    SDL_Rect Draw(TextCache& texts, SDL_Surface* target) const;
+    SDL_Rect Draw(SdlTextCache& texts, SDL_Surface* target) const;
 
 private:
     FrameRateCounter counter;

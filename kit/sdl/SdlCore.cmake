@@ -24,7 +24,7 @@ add_custom_command(OUTPUT ${KIT_ICON_INCLUDE}
 
 add_library(kit_sdl STATIC
   kit/sdl/SdlCore.cpp
-  kit/sdl/TextCache.cpp
+  kit/sdl/SdlTextRenderer.cpp
   kit/sdl/FontLocator.cpp
   kit/sdl/KeyMap.cpp
   kit/sdl/KeyboardTracker.cpp

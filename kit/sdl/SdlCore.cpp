@@ -86,7 +86,7 @@ bool SdlCore::Initialise(int* width, int* height, bool fullscreen, int, int, int
 
     // The font is found and opened before the window appears, so that the window does
     // not stand empty meanwhile (fontconfig may first have to scan the fonts).
-    const bool textsReady = texts.Open();
+    const bool textsReady = texts.GetRenderer().Open();
 
     const Uint32 flags = fullscreen ? SDL_WINDOW_FULLSCREEN : 0;
     window = SDL_CreateWindow("Flock", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, *width,
@@ -386,6 +386,7 @@ void SdlCore::Shutdown()
         figures.SetDisplayServer(serverCpu.Describe(framesShown));
     }
     texts.Release();
+    texts.GetRenderer().Close();
     queuedTexts.clear();
     if (frameSurface)
         SDL_FreeSurface(frameSurface);

@@ -12,7 +12,7 @@
 #include "kit/RunFigures.h"
 #include "kit/SteppedClock.h"
 #include "kit/sdl/SurfacePresenter.h"
-#include "kit/sdl/TextCache.h"
+#include "kit/sdl/SdlTextRenderer.h"
 #include "kit/sdl/X11HeldKeys.h"
 
 #include <SDL.h>
@@ -73,7 +73,7 @@ private:
     KeyMap keyMap;
     KeyboardTracker keyboardKeys;
     X11HeldKeys systemHeldKeys;
-    TextCache texts;
+    SdlTextCache texts;
     std::vector<QueuedText> queuedTexts;
 
     FrameRateReadout frameRate;

@@ -13,7 +13,7 @@ foreach(header stb_image.h stb_image_write.h)
 endforeach()
 target_include_directories(kit_base SYSTEM PUBLIC ${CMAKE_BINARY_DIR}/stb-include)
 
-add_library(kit_web STATIC kit/web/WebCore.cpp kit/web/CanvasTexts.cpp kit/web/CanvasPresenter.cpp)
+add_library(kit_web STATIC kit/web/WebCore.cpp kit/web/CanvasTextRenderer.cpp kit/web/CanvasPresenter.cpp)
 target_link_libraries(kit_web PUBLIC kit_base)
 # The loop blocks in Update, which waits for the browser's frame: ASYNCIFY unwinds and
 # rewinds the stack there. Only the functions on the way from main to the two waits

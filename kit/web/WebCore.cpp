@@ -244,9 +244,9 @@ void WebCore::Present()
     presenter.Show(frameBuffer.data());
 
     if (frameRate.Shown())
-        CanvasTexts::Draw(readout, frameRate.X(), frameRate.Y());
+        CanvasTextRenderer::Draw(readout, frameRate.X(), frameRate.Y());
     for (const QueuedText& text : queuedTexts)
-        CanvasTexts::Draw(text.rendering, text.x, text.y);
+        CanvasTextRenderer::Draw(text.rendering, text.x, text.y);
     steppedClock.FrameShown();
 
     if (framesShown == 0)

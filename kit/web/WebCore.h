@@ -13,7 +13,7 @@
 #include "kit/RunFigures.h"
 #include "kit/SteppedClock.h"
 #include "kit/web/CanvasPresenter.h"
-#include "kit/web/CanvasTexts.h"
+#include "kit/web/CanvasTextRenderer.h"
 
 #include <cstdint>
 #include <string>
@@ -80,7 +80,7 @@ private:
     std::uint8_t keysDown[256] = {};
     KeyState keyState;
 
-    CanvasTexts texts;
+    CanvasTextCache texts;
     std::vector<QueuedText> queuedTexts;
     FrameRateCounter frameRate;
     RunFigures figures;

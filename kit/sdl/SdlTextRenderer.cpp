@@ -1,0 +1,58 @@
+#include "kit/sdl/SdlTextRenderer.h"
+
+#include "kit/KitLog.h"
+#include "kit/sdl/FontLocator.h"
+
+#include <string>
+
+SdlTextRenderer::~SdlTextRenderer()
+{
+    Close();
+}
+
+void SdlTextRenderer::Close()
+{
+    if (font)
+        TTF_CloseFont(font);
+    font = nullptr;
+    if (TTF_WasInit())
+        TTF_Quit();
+}
+
+bool SdlTextRenderer::Open()
+{
+    if (TTF_Init() != 0)
+    {
+        KitLog::Info(std::string("text is off: cannot start SDL_ttf: ") + TTF_GetError());
+        return false;
+    }
+    const std::string file = FontLocator::Find("Arial:bold");
+    if (file.empty())
+    {
+        KitLog::Info("text is off: no font found");
+        return false;
+    }
+    font = TTF_OpenFont(file.c_str(), 12);
+    if (!font)
+    {
+        KitLog::Info("text is off: cannot open the font " + file + ": " + TTF_GetError());
+        return false;
+    }
+    return true;
+}
+
+SdlTextRenderer::Handle SdlTextRenderer::Render(const char* text, const KitColour& colour)
+{
+    if (!font)
+        return kNone;
+    const SDL_Color sdlColour{colour.red, colour.green, colour.blue, colour.alpha};
+    SDL_Surface* surface = TTF_RenderUTF8_Blended(font, text, sdlColour);
+    if (surface)
+        SDL_SetSurfaceBlendMode(surface, SDL_BLENDMODE_BLEND);
+    return surface;
+}
+
+void SdlTextRenderer::Free(const Handle& handle)
+{
+    SDL_FreeSurface(handle);
+}

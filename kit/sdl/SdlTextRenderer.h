@@ -1,0 +1,37 @@
+#pragma once
+// The SDL core's texts: SDL_ttf renders each in fontconfig's best match for Arial bold
+// at 12 pixels onto a surface of its own, which the kit's text cache keeps.
+
+#include "kit/KitCore.h"
+#include "kit/TextCache.h"
+
+#include <SDL.h>
+#include <SDL_ttf.h>
+
+class SdlTextRenderer
+{
+public:
+    using Handle = SDL_Surface*;
+    static constexpr Handle kNone = nullptr;
+
+    SdlTextRenderer() = default;
+    SdlTextRenderer(const SdlTextRenderer&) = delete;
+    SdlTextRenderer& operator=(const SdlTextRenderer&) = delete;
+    ~SdlTextRenderer();
+
+    // Starts SDL_ttf and opens the font. False (logged once) when there is none: texts
+    // are then skipped.
+    bool Open();
+    // Closes the font and SDL_ttf; Render then gives kNone.
+    void Close();
+
+    // text in colour on a surface of its own, blended where it is drawn; kNone without a
+    // font or when rendering fails.
+    Handle Render(const char* text, const KitColour& colour);
+    void Free(const Handle& handle);
+
+private:
+    TTF_Font* font = nullptr;
+};
+
+using SdlTextCache = TextCache<SdlTextRenderer>;
