@@ -8,7 +8,7 @@ cd "$(dirname "$0")/.."
 # The page and the trace tool for the browser tests, and the Windows build for the
 # tests under Wine: built first, so that the release build's configure finds them and
 # registers their tests.
-scripts/build-web.sh --for-tests
+scripts/package-web.sh --for-tests
 scripts/build-windows.sh
 scripts/setup.sh --sanitize
 jobs=$(nproc)
