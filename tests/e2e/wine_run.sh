@@ -143,7 +143,9 @@ case "$mode" in
     box_then_empty_world
     end_with_escape
     e2e_expect_clean_end '^flock: cannot load the image enemyBullet\.png: '
-    echo "refused with: $(cat "$WORK/stderr")"
+    said=$(tr -d '\r' <"$WORK/stderr")
+    [[ ! "$said" =~ 0x[0-9a-fA-F]{8} ]] || e2e_fail "expected the refusal in words, got a bare code: $said"
+    echo "refused with: $said"
     e2e_pass "$name: refused with the box, and the empty world runs on until Escape"
     ;;
   *)
