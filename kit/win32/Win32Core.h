@@ -3,6 +3,7 @@
 // buffer through GDI, texts drawn by GDI over it, images from the Windows Imaging
 // Component, the keyboard by virtual-key code and Windows' message box.
 
+#include "kit/DamagePresenter.h"
 #include "kit/FrameRateCounter.h"
 #include "kit/FramePacer.h"
 #include "kit/KitCore.h"
@@ -52,8 +53,8 @@ private:
         int y;
         COLORREF colour;
         // Keeps its capacity from frame to frame, so that queuing a text allocates only
-        // when a longer one than ever before comes.
-        std::string text;
+        // when a longer one than ever before comes; UTF-16 for GDI's wide calls.
+        std::wstring text;
     };
 
     static LRESULT CALLBACK WindowProcedure(HWND window, UINT message, WPARAM wParam,
@@ -61,7 +62,9 @@ private:
     LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);
     bool CreateComposition();
     bool Present();
+    void DrawText(int x, int y, COLORREF colour, const wchar_t* text, int length);
     void DrawTexts();
+    bool ShowComposition(HDC target);
     void PumpMessages();
     void WaitWhileMinimised();
     void PaceFrame();
@@ -85,6 +88,11 @@ private:
     std::vector<std::uint8_t> frameBuffer;
     int screenWidth = 0;
     int screenHeight = 0;
+    // Only the rectangles that changed are copied into the composition and sent to the
+    // window; the composition stays the window's picture for WM_PAINT.
+    DamagePresenter presenter;
+    // The frame-rate readout in UTF-16, kept for its capacity.
+    std::wstring frameRateText;
     bool running = false;
     bool minimised = false;
     bool timerResolutionSet = false;
