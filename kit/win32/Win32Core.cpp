@@ -24,6 +24,9 @@ constexpr int kFontPixels = 12;
 // "0" shows every frame as soon as it is done, for measuring the kit; read when the
 // window opens.
 constexpr const char* kPacingVariable = "KIT_FRAME_PACING";
+// "STEP" or "STEP,STOP": the kit's clock moves on STEP ms with every frame shown, for
+// runs that show the same frames; read when the window opens.
+constexpr const char* kSteppedClockVariable = "KIT_STEPPED_CLOCK";
 constexpr DWORD kWindowedStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
 
 // Pixels around a text's measured box that its smoothed glyphs may still touch.
@@ -217,6 +220,10 @@ bool Win32Core::Initialise(int* width, int* height, bool fullscreen, int, int, i
                        : "KIT_PARTIAL_PRESENT is 0",
                    "on GDI", "(BitBlt of each); whole at first, on WM_PAINT, after a restore "
                              "and when most of the frame changed");
+    if (steppedClock.Configure(std::getenv(kSteppedClockVariable)))
+        KitLog::Info("the kit's clock moves on " + std::to_string(steppedClock.Step()) +
+                     " ms with every frame shown and stands still at " +
+                     std::to_string(steppedClock.Stop()) + " ms (" + kSteppedClockVariable + ")");
     figures.Start(ticksPerSecond);
     pacer.Start(ticksPerSecond, refreshRate, Now());
 
@@ -425,6 +432,7 @@ bool Win32Core::Present()
     presenter.EndFrame();
     if (!shown)
         return false;
+    steppedClock.FrameShown();
     if (framesShown == 0)
     {
         firstFrameMs = NowMs() - runClock.StartedAt();
@@ -494,7 +502,7 @@ bool Win32Core::Update()
         waited = Now() - waitStart;
     }
     if (running)
-        frameRate.CountFrame(NowMs());
+        frameRate.CountFrame(steppedClock.On() ? steppedClock.Now() : NowMs());
     figures.LeaveUpdate(Now(), waited);
     if (!running)
         return false;
@@ -506,6 +514,8 @@ bool Win32Core::Update()
 
 std::uint32_t Win32Core::GetTime()
 {
+    if (steppedClock.On())
+        return steppedClock.Now();
     return static_cast<std::uint32_t>(runClock.Elapsed(NowMs()));
 }
 

@@ -9,6 +9,7 @@
 #include "kit/KitCore.h"
 #include "kit/PausableClock.h"
 #include "kit/RunFigures.h"
+#include "kit/SteppedClock.h"
 #include "kit/KeyState.h"
 
 #ifndef WIN32_LEAN_AND_MEAN
@@ -106,6 +107,8 @@ private:
     // Performance-counter ticks per second, and the clock in milliseconds.
     std::uint64_t ticksPerSecond = 1;
     PausableClock runClock;
+    // The diagnostic clock of reproducible runs, when KIT_STEPPED_CLOCK asks for it.
+    SteppedClock steppedClock;
 
     // Frame pacing in performance-counter ticks; off only when measuring the kit.
     bool pacing = true;
