@@ -5,11 +5,11 @@
 # headless Chromium).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-# The page and the trace tool for the browser tests, and the Windows build for the
-# tests under Wine: built first, so that the release build's configure finds them and
-# registers their tests.
+# The page and the trace tool for the browser tests, and the Windows build with its
+# installer and zip for the tests under Wine: built first, so that the release build's
+# configure finds them and registers their tests.
 scripts/build-web.sh --for-tests
-scripts/build-windows.sh
+scripts/package-windows.sh
 scripts/setup.sh --sanitize
 jobs=$(nproc)
 status=0
