@@ -4,13 +4,24 @@
 # shows without a box, the log names the file it loaded, the window carries the title
 # "Flock" and the icon drawn from the sprite's art, and Escape ends the run cleanly.
 # Usage: start_anywhere.sh FLOCK_BINARY SOURCE_FOLDER [LOG_TEXT]
-# LOG_TEXT, if given, is a text the kit's log must hold too.
+# LOG_TEXT, if given, is a text the kit's log must hold too. With E2E_FOLDER_NAME set
+# in the environment, the program and its sprite are copied into a folder of that
+# name first (spaces, letters outside ASCII), which the log must name as it is.
 set -uo pipefail
 source "$(dirname "$0")/common.sh"
 
 source_folder="${2:?usage: start_anywhere.sh FLOCK_BINARY SOURCE_FOLDER [LOG_TEXT]}"
 log_text="${3:-}"
+folder_name="${E2E_FOLDER_NAME:-}"
 e2e_setup "$1" elsewhere
+if [ -n "$folder_name" ]; then
+  parent=$(mktemp -d "${TMPDIR:-/tmp}/flock-e2e-folder.XXXXXX")
+  e2e_remove_at_exit "$parent"
+  mkdir "$parent/$folder_name"
+  cp "$FLOCK_BIN" "$(dirname "$FLOCK_BIN")/enemyBullet.png" "$parent/$folder_name/" ||
+    e2e_fail "expected to copy the program and its sprite into '$folder_name', got a failure"
+  FLOCK_BIN="$parent/$folder_name/$(basename "$FLOCK_BIN")"
+fi
 [ ! -e "$WORK/enemyBullet.png" ] || e2e_fail "expected a working folder without the sprite"
 if [ -f "$(dirname "$FLOCK_BIN")/enemyBullet.png" ]; then
   expected_sprite="$(dirname "$FLOCK_BIN")/enemyBullet.png"
