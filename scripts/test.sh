@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds the project twice (release, and with AddressSanitizer and
-# UndefinedBehaviorSanitizer), cross-built for Windows and once for the browser, and
+# UndefinedBehaviorSanitizer), cross-built for Windows (with GCC, packaged, and with
+# clang) and once for the browser, and
 # runs every test, unit and end-to-end (the Windows program's under Wine, the page's in
 # headless Chromium).
 set -euo pipefail
@@ -10,6 +11,7 @@ cd "$(dirname "$0")/.."
 # configure finds them and registers their tests.
 scripts/build-web.sh --for-tests
 scripts/package-windows.sh
+scripts/build-windows.sh --clang
 scripts/setup.sh --sanitize
 jobs=$(nproc)
 status=0
