@@ -48,36 +48,32 @@ std::string LastErrorText()
     return said;
 }
 
-// The program's UTF-8 text for the wide calls; text that is not UTF-8 is shown byte
-// for byte in the ANSI code page rather than not at all.
-std::wstring Wide(const char* text)
-{
-    std::wstring wide;
-    if (!Utf8File::ToWide(text, &wide))
-    {
-        const int units = MultiByteToWideChar(CP_ACP, 0, text, -1, nullptr, 0);
-        wide.resize(units > 0 ? static_cast<std::size_t>(units) : 1u);
-        MultiByteToWideChar(CP_ACP, 0, text, -1, wide.data(), units);
-        wide.resize(wide.size() - 1);
-    }
-    return wide;
-}
-
-// Copies UTF-8 text into wide, within the capacity wide already has unless the text
-// needs more: queuing a text of every frame allocates nothing.
+// Copies the program's UTF-8 text into wide for the wide calls, within the capacity
+// wide already has unless the text needs more, so that queuing a text of every frame
+// allocates nothing. Text that is not UTF-8 is taken in the ANSI code page rather than
+// shown not at all.
 void ToWideKeepingCapacity(const char* text, std::wstring* wide)
 {
     const int bytes = static_cast<int>(std::strlen(text));
-    int units = MultiByteToWideChar(CP_UTF8, 0, text, bytes, nullptr, 0);
     UINT codePage = CP_UTF8;
-    if (units <= 0)
+    DWORD flags = MB_ERR_INVALID_CHARS;
+    int units = MultiByteToWideChar(codePage, flags, text, bytes, nullptr, 0);
+    if (units <= 0 && bytes > 0)
     {
         codePage = CP_ACP;
-        units = MultiByteToWideChar(CP_ACP, 0, text, bytes, nullptr, 0);
+        flags = 0;
+        units = MultiByteToWideChar(codePage, flags, text, bytes, nullptr, 0);
     }
     wide->resize(units > 0 ? static_cast<std::size_t>(units) : 0u);
     if (units > 0)
-        MultiByteToWideChar(codePage, 0, text, bytes, wide->data(), units);
+        MultiByteToWideChar(codePage, flags, text, bytes, wide->data(), units);
+}
+
+std::wstring Wide(const char* text)
+{
+    std::wstring wide;
+    ToWideKeepingCapacity(text, &wide);
+    return wide;
 }
 
 // Shift, Ctrl and Alt arrive as their shared codes; the left or right one is told by
