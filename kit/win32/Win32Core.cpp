@@ -370,7 +370,7 @@ bool Win32Core::RenderText(int x, int y, const KitColour& colour, const char* te
     return true;
 }
 
-void Win32Core::DrawText(int x, int y, COLORREF colour, const wchar_t* text, int length)
+void Win32Core::DrawOneText(int x, int y, COLORREF colour, const wchar_t* text, int length)
 {
     SetTextColor(composeDc, colour);
     TextOutW(composeDc, x, y, text, length);
@@ -385,13 +385,13 @@ void Win32Core::DrawTexts()
     if (frameRate.Shown())
     {
         ToWideKeepingCapacity(frameRate.Text(), &frameRateText);
-        DrawText(frameRate.X(), frameRate.Y(), RGB(255, 255, 255), frameRateText.data(),
+        DrawOneText(frameRate.X(), frameRate.Y(), RGB(255, 255, 255), frameRateText.data(),
                  static_cast<int>(frameRateText.size()));
     }
     for (std::size_t i = 0; i < queuedCount; ++i)
     {
         const QueuedText& queued = queuedTexts[i];
-        DrawText(queued.x, queued.y, queued.colour, queued.text.data(),
+        DrawOneText(queued.x, queued.y, queued.colour, queued.text.data(),
                  static_cast<int>(queued.text.size()));
     }
 }

@@ -63,7 +63,7 @@ private:
     LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);
     bool CreateComposition();
     bool Present();
-    void DrawText(int x, int y, COLORREF colour, const wchar_t* text, int length);
+    void DrawOneText(int x, int y, COLORREF colour, const wchar_t* text, int length);
     void DrawTexts();
     bool ShowComposition(HDC target);
     void PumpMessages();

@@ -4,10 +4,10 @@
 # Usage: wine_package.sh MODE PACKAGE VERSION
 #   install: the installer run silently (/S) puts flock.exe, the sprite and the
 #            uninstaller into Program Files\Flock, a Start-menu shortcut and an
-#            Add/Remove Programs entry with the version and the program's icon; the
-#            installed program, started from another folder, shows the flock and ends
-#            with 0 on Escape; the silent uninstaller then leaves no file, folder,
-#            shortcut or registry key behind.
+#            Add/Remove Programs entry with the version and the program's icon; an
+#            install over it replaces it; the installed program, started from
+#            another folder, shows the flock and ends with 0 on Escape; the silent
+#            uninstaller then leaves no file, folder, shortcut or registry key behind.
 #   zip:     the zip unpacked into a folder whose name has spaces and letters outside
 #            ASCII, started from another folder: no box, the flock, the log naming the
 #            file loaded with the folder's name as it is; then started from a working
@@ -94,6 +94,16 @@ case "$mode" in
     grep -Eq 'DisplayName +REG_SZ +Flock$' "$WORK/key" ||
       e2e_fail "expected DisplayName Flock, got: $(grep DisplayName "$WORK/key")"
     echo "installed in $install_ms ms: $(ls "$program_files" | tr '\n' ' ')"
+
+    # Installing again over the install replaces it: the old one is uninstalled first.
+    touch -d '2000-01-01' "$program_files/flock.exe"
+    (cd "$WORK" && timeout 60 wine "$package" /S >>"$WORK/install.log" 2>&1) ||
+      e2e_fail "expected the install over the install to end with 0, got a failure"
+    timeout 60 wineserver -w
+    [ "$(find "$program_files/flock.exe" -newermt '2001-01-01' | wc -l)" -eq 1 ] ||
+      e2e_fail "expected the install over the install to replace flock.exe, got the old file"
+    [ -f "$program_files/enemyBullet.png" ] && [ -f "$program_files/Uninstall.exe" ] ||
+      e2e_fail "expected the install over the install to leave a whole install, got: $(ls "$program_files" | tr '\n' ' ')"
 
     mkdir "$WORK/elsewhere"
     run_flock "$program_files/flock.exe" "$WORK/elsewhere"
