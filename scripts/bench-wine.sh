@@ -138,13 +138,14 @@ goal = float(sys.argv[2])
 names = {"partial": "Win32 core under Wine, changed rectangles",
          "whole": "Win32 core under Wine, whole frames (KIT_PARTIAL_PRESENT=0)",
          "sdl": "SDL core, Linux program"}
-print("\nWhole-system CPU per frame at 60 Hz (median; program + wineserver + X server):")
+print("\nWhole-system CPU per frame at 60 Hz, the median of the rounds' totals:")
 median = {}
 for way in ("partial", "whole", "sdl"):
     runs = ways[way]
     median[way] = [statistics.median(r[i] for r in runs) for i in range(4)]
     total, program, server, x = median[way]
-    print(f"  {names[way]}: {total:.0f} us ({program:.0f} + {server:.0f} + {x:.0f})")
+    print(f"  {names[way]}: {total:.0f} us (program {program:.0f}, wineserver {server:.0f}, "
+          f"X server {x:.0f}, each its own median)")
 ratio = median["partial"][0] / median["whole"][0]
 verdict = "met" if ratio <= goal else "missed"
 print(f"  changed rectangles / whole frames: {ratio:.3f} (goal <= {goal}, {verdict})")
