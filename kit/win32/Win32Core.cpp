@@ -140,12 +140,12 @@ bool Win32Core::Initialise(int* width, int* height, bool fullscreen, int, int, i
     description.cbSize = sizeof description;
     description.lpfnWndProc = &Win32Core::WindowProcedure;
     description.hInstance = instance;
-    description.hCursor = LoadCursorW(nullptr, MAKEINTRESOURCEW(32512));
+    description.hCursor = LoadCursor(nullptr, IDC_ARROW);
     // The program's icon, drawn from the sprite's art, in the sizes Windows asks for;
     // Windows' own where a program carries none (the tests' tools).
     description.hIcon = LoadIconW(instance, MAKEINTRESOURCEW(KIT_ICON_RESOURCE));
     if (!description.hIcon)
-        description.hIcon = LoadIconW(nullptr, MAKEINTRESOURCEW(32512));
+        description.hIcon = LoadIcon(nullptr, IDI_APPLICATION);
     description.hIconSm = static_cast<HICON>(
         LoadImageW(instance, MAKEINTRESOURCEW(KIT_ICON_RESOURCE), IMAGE_ICON,
                    GetSystemMetrics(SM_CXSMICON), GetSystemMetrics(SM_CYSMICON), 0));
