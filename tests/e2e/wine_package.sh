@@ -52,40 +52,13 @@ run_flock() {
     e2e_fail "expected the sprite to be found, got the \"Texture Load Error\" box"
   e2e_screenshot field
   e2e_pixels sprites field
-  [ -z "${check_icon:-}" ] || expect_icon
+  # The icon Wine hands the window manager, of a size the program carries.
+  [ -z "${check_icon:-}" ] || e2e_expect_icon "$E2E_DIR/../../assets"
   e2e_key Escape
   e2e_wait_closed 2
   e2e_wait_exit 10
   [ "$FLOCK_STATUS" -eq 0 ] || e2e_fail "expected exit status 0, got $FLOCK_STATUS"
   [ ! -s "$WORK/stderr" ] || e2e_fail "expected nothing on stderr, got: $(head -c 400 "$WORK/stderr")"
-}
-
-# expect_icon: the window's icon is the drawing of assets/make_icon.py at the size
-# Wine hands the window manager, pixel for pixel (fully transparent ones aside).
-expect_icon() {
-  python3 "$E2E_DIR/xwindow.py" icon "$FLOCK_WINDOW" >"$WORK/icon.txt" ||
-    e2e_fail "expected the window to carry an icon, got none"
-  python3 - "$WORK/icon.txt" "$E2E_DIR/../../assets" <<'PY' || e2e_fail "the window's icon differs"
-import sys
-sys.path.insert(0, sys.argv[2])
-import make_icon
-
-lines = open(sys.argv[1]).read().split("\n")
-width, height = (int(v) for v in lines[0].split())
-if width != height or width not in (16, 24, 32, 48, 64, 256):
-    sys.exit(f"FAIL: expected a square icon of a size the program carries, got {width} x {height}")
-drawn = make_icon.rgba_rows(width)
-for row in range(height):
-    got = [int(v) for v in lines[1 + row].split(",")]
-    for column in range(width):
-        want = drawn[row][column]
-        have = tuple(got[column * 4:column * 4 + 4])
-        if want[3] == 0 and have[3] == 0:
-            continue
-        if have != want:
-            sys.exit(f"FAIL: icon pixel ({column}, {row}) at {width} x {height}: expected {want}, got {have}")
-print(f"icon: the {width} x {height} drawing of make_icon.py")
-PY
 }
 
 # expect_loaded_from LOG WHERE: the kit's log LOG names WHERE as the sprite's origin.
