@@ -5,11 +5,14 @@ sprite flying together, on a transparent square.
 python3 make_icon.py png SIZE OUTPUT.png   the icon at SIZE x SIZE pixels
 python3 make_icon.py cpp SIZE OUTPUT.inc   the same pixels as a C++ initialiser list of
                                            R, G, B, A bytes, rows top to bottom
+python3 make_icon.py ico SIZES OUTPUT.ico  a Windows icon of the sizes (comma-separated,
+                                           256 at most), the largest stored as PNG
 
 The output is the same byte for byte on every run.
 """
 import math
 import os
+import struct
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
@@ -69,10 +72,51 @@ def cpp_text(size):
     return "\n".join(lines) + "\n"
 
 
+def dib_bytes(size):
+    """One icon image as Windows stores it: a BITMAPINFOHEADER of twice the height
+    (colour and mask), 32-bit B, G, R, A rows bottom up, then the 1-bit mask, set where
+    the pixel is fully transparent, each row padded to 32 bits."""
+    rows = rgba_rows(size)
+    header = struct.pack("<IiiHHIIiiII", 40, size, size * 2, 1, 32, 0, 0, 0, 0, 0, 0)
+    colour = bytearray()
+    mask = bytearray()
+    mask_row_bytes = (size + 31) // 32 * 4
+    for row in reversed(rows):
+        bits = bytearray(mask_row_bytes)
+        for column, (red, green, blue, alpha) in enumerate(row):
+            colour.extend((blue, green, red, alpha))
+            if alpha == 0:
+                bits[column // 8] |= 0x80 >> (column % 8)
+        mask.extend(bits)
+    return header + bytes(colour) + bytes(mask)
+
+
+def ico_bytes(sizes):
+    """A Windows icon holding each size; 256 x 256 as PNG, as Windows Vista and later
+    read it, the others as bitmaps, which every reader of icons takes."""
+    images = [png_bytes(size) if size >= 256 else dib_bytes(size) for size in sizes]
+    out = bytearray(struct.pack("<HHH", 0, 1, len(sizes)))
+    offset = 6 + 16 * len(sizes)
+    for size, image in zip(sizes, images):
+        side = 0 if size >= 256 else size
+        out.extend(struct.pack("<BBBBHHII", side, side, 0, 0, 1, 32, len(image), offset))
+        offset += len(image)
+    for image in images:
+        out.extend(image)
+    return bytes(out)
+
+
 if __name__ == "__main__":
-    if len(sys.argv) != 4 or sys.argv[1] not in ("png", "cpp"):
+    if len(sys.argv) != 4 or sys.argv[1] not in ("png", "cpp", "ico"):
         sys.exit(__doc__)
-    kind, size, path = sys.argv[1], int(sys.argv[2]), sys.argv[3]
-    data = png_bytes(size) if kind == "png" else cpp_text(size).encode()
+    kind, path = sys.argv[1], sys.argv[3]
+    if kind == "ico":
+        sizes = [int(value) for value in sys.argv[2].split(",")]
+        if any(size < 1 or size > 256 for size in sizes):
+            sys.exit("icon sizes run from 1 to 256")
+        data = ico_bytes(sizes)
+    else:
+        size = int(sys.argv[2])
+        data = png_bytes(size) if kind == "png" else cpp_text(size).encode()
     with open(path, "wb") as out:
         out.write(data)

@@ -9,8 +9,21 @@
 
 #include <cstdlib>
 
-#if defined(__SSE2__)
+// Every x86-64 processor has SSE2; GCC and Clang say so with __SSE2__, Visual C++ only
+// by its target, _M_X64.
+#if defined(__SSE2__) || defined(_M_X64)
+#define FLOCK_SSE2 1
 #include <emmintrin.h>
+#endif
+// A hint to fetch a cache line: GCC's and Clang's built-in, Visual C++'s intrinsic, and
+// nothing where neither exists.
+#if defined(__GNUC__) || defined(__clang__)
+#define FLOCK_PREFETCH(address) __builtin_prefetch(address)
+#elif defined(_MSC_VER) && (defined(_M_X64) || defined(_M_IX86))
+#include <xmmintrin.h>
+#define FLOCK_PREFETCH(address) _mm_prefetch(reinterpret_cast<const char*>(address), _MM_HINT_T0)
+#else
+#define FLOCK_PREFETCH(address) static_cast<void>(address)
 #endif
 // GCC and Clang on x86-64 build an AVX2 row kernel beside the portable one and pick
 // it once at start-up when the processor has AVX2.
@@ -43,7 +56,7 @@ inline void BlendPixel(std::uint8_t* d, const std::uint8_t* s)
     }
 }
 
-#if defined(__SSE2__)
+#if defined(FLOCK_SSE2)
 // Four pixels at once, bit for bit the result of BlendPixel on each, whatever their
 // alphas. The channels are split into 16-bit lanes, the even bytes (blue, red) and
 // the odd ones (green, fourth), where (s - d) * a is formed modulo 2^16: its bits 8 to
@@ -130,7 +143,7 @@ inline void BlendFourPixels(std::uint8_t* d, const std::uint8_t* s)
 inline void BlendRowPortable(std::uint8_t* d, const std::uint8_t* s, int columns)
 {
     int column = 0;
-#if defined(__SSE2__)
+#if defined(FLOCK_SSE2)
     for (; column + 8 <= columns; column += 8, d += 32, s += 32)
         BlendEightPixels(d, s);
     if (column + 4 <= columns)
@@ -202,8 +215,8 @@ inline void PrefetchRowAhead(const std::uint8_t* destination, std::size_t destSt
     if (row + 3 >= rows)
         return;
     const std::uint8_t* ahead = destination + 3 * destStride;
-    __builtin_prefetch(ahead);
-    __builtin_prefetch(ahead + static_cast<std::size_t>(columns) * 4 - 1);
+    FLOCK_PREFETCH(ahead);
+    FLOCK_PREFETCH(ahead + static_cast<std::size_t>(columns) * 4 - 1);
 }
 
 // The rows of one blended blit: rows of columns pixels, stepping by the two strides.

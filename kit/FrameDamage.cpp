@@ -5,7 +5,10 @@
 #include <cstdlib>
 #include <cstring>
 
-#if defined(__SSE2__)
+// Every x86-64 processor has SSE2; GCC and Clang say so with __SSE2__, Visual C++ only
+// by its target, _M_X64.
+#if defined(__SSE2__) || defined(_M_X64)
+#define FRAME_DAMAGE_SSE2 1
 #include <emmintrin.h>
 #endif
 // GCC and Clang on x86-64 build an AVX2 compare beside the portable one and pick it
@@ -95,7 +98,7 @@ struct ScalarKernel
     }
 };
 
-#if defined(__SSE2__)
+#if defined(FRAME_DAMAGE_SSE2)
 // Four pixels per compare.
 struct Sse2Kernel
 {
@@ -280,7 +283,7 @@ using ScanRowFunction = bool (*)(const std::uint8_t* frame, const std::uint8_t* 
                                  const std::uint64_t* shownColours, std::uint64_t* frameColours,
                                  std::uint64_t* bits);
 
-#if defined(__SSE2__)
+#if defined(FRAME_DAMAGE_SSE2)
 bool ScanRowSse2(const std::uint8_t* frame, const std::uint8_t* shown, int columns,
                  const std::uint64_t* shownColours, std::uint64_t* frameColours,
                  std::uint64_t* bits)
@@ -319,7 +322,7 @@ ScanRowFunction ChooseScanRow()
     if (__builtin_cpu_supports("avx2"))
         return ScanRowAvx2;
 #endif
-#if defined(__SSE2__)
+#if defined(FRAME_DAMAGE_SSE2)
     return ScanRowSse2;
 #else
     return ScanRowScalar;

@@ -4,17 +4,13 @@
 #include "kit/ImageLocator.h"
 #include "kit/KitLog.h"
 #include "kit/PngChunks.h"
+#include "kit/Utf8File.h"
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <memory>
-#include <sys/stat.h>
 #include <vector>
-
-#if defined(_MSC_VER) && !defined(S_ISREG)
-#define S_ISREG(mode) (((mode) & _S_IFMT) == _S_IFREG)
-#endif
 
 namespace
 {
@@ -53,23 +49,23 @@ bool ImageDecoder::Load(const char* fileName, std::uint8_t** pixels, int* width,
         *reason = searched.empty() ? "file not found" : "file not found in " + searched;
         return false;
     }
-    struct stat info;
-    if (stat(path.c_str(), &info) != 0)
+    Utf8File::Status info{};
+    if (const int error = Utf8File::Stat(path, &info))
     {
-        *reason = std::string("cannot open: ") + std::strerror(errno);
+        *reason = std::string("cannot open: ") + std::strerror(error);
         return false;
     }
-    if (!S_ISREG(info.st_mode))
+    if (!info.regular)
     {
         *reason = "not a regular file";
         return false;
     }
-    if (info.st_size > kMaxFileBytes)
+    if (info.size > kMaxFileBytes)
     {
-        *reason = "file of " + std::to_string(info.st_size) + " bytes is larger than the kit accepts";
+        *reason = "file of " + std::to_string(info.size) + " bytes is larger than the kit accepts";
         return false;
     }
-    FilePtr file(std::fopen(path.c_str(), "rb"));
+    FilePtr file(Utf8File::Open(path, "rb"));
     if (!file)
     {
         *reason = std::string("cannot open: ") + std::strerror(errno);
@@ -77,7 +73,7 @@ bool ImageDecoder::Load(const char* fileName, std::uint8_t** pixels, int* width,
     }
     // A file that shrank since stat is decoded as far as it goes, and refused by the
     // decoder if that is not a whole image.
-    std::vector<std::uint8_t> data(static_cast<std::size_t>(info.st_size));
+    std::vector<std::uint8_t> data(static_cast<std::size_t>(info.size));
     const std::size_t got = std::fread(data.data(), 1, data.size(), file.get());
     if (std::ferror(file.get()))
     {

@@ -1,10 +1,11 @@
 #include "kit/ImageLocator.h"
 
+#include "kit/Utf8File.h"
+
+#include <algorithm>
 #include <cerrno>
-#include <sys/stat.h>
 
 #if defined(_WIN32)
-#include <iterator>
 #include <windows.h>
 #elif defined(__linux__)
 #include <unistd.h>
@@ -12,14 +13,18 @@
 
 namespace
 {
+#if defined(_WIN32)
+// The longest path Windows' wide calls accept, in UTF-16 units.
+constexpr std::size_t kLongestWindowsPath = 32768;
+#endif
+
 // True when something is at path, or when it cannot be told for another reason than
 // its absence (a folder on the way that may not be searched): the loader then says why.
 bool Present(const std::string& path)
 {
-    struct stat info;
-    if (stat(path.c_str(), &info) == 0)
-        return true;
-    return errno != ENOENT && errno != ENOTDIR;
+    Utf8File::Status status{};
+    const int error = Utf8File::Stat(path, &status);
+    return error != ENOENT && error != ENOTDIR;
 }
 }
 
@@ -38,19 +43,24 @@ std::string ImageLocator::ExecutableFolder()
 {
     std::string path;
 #if defined(_WIN32)
-    // The module path in UTF-16, handed on in the ANSI code page that the narrow file
-    // functions of the C runtime expect.
-    wchar_t wide[MAX_PATH * 4];
-    const DWORD length = GetModuleFileNameW(nullptr, wide, static_cast<DWORD>(std::size(wide)));
-    if (length == 0 || length >= std::size(wide))
-        return path;
-    const int bytes = WideCharToMultiByte(CP_ACP, 0, wide, static_cast<int>(length), nullptr, 0,
-                                          nullptr, nullptr);
-    if (bytes <= 0)
-        return path;
-    path.resize(static_cast<std::size_t>(bytes));
-    WideCharToMultiByte(CP_ACP, 0, wide, static_cast<int>(length), path.data(), bytes, nullptr,
-                        nullptr);
+    // The module path in UTF-16, whatever its length, carried on in UTF-8.
+    std::wstring wide(MAX_PATH, L'\0');
+    for (;;)
+    {
+        const DWORD capacity = static_cast<DWORD>(wide.size());
+        const DWORD length = GetModuleFileNameW(nullptr, wide.data(), capacity);
+        if (length == 0)
+            return path;
+        if (length < capacity)
+        {
+            wide.resize(length);
+            break;
+        }
+        if (wide.size() >= kLongestWindowsPath)
+            return path;
+        wide.resize(wide.size() * 2);
+    }
+    path = Utf8File::FromWide(wide);
     const std::size_t slash = path.find_last_of("\\/");
 #elif defined(__linux__)
     char buffer[4096];
@@ -81,9 +91,15 @@ std::vector<std::string> ImageLocator::Candidates(const char* fileName)
     const std::string folder = ExecutableFolder();
     if (folder.empty())
         return candidates;
-    const std::string base = folder.back() == '/' ? folder : folder + "/";
-    candidates.push_back(base + name);
-    candidates.push_back(base + kDataFolder + "/" + name);
+    const std::string base =
+        folder.back() == Utf8File::kSeparator ? folder : folder + Utf8File::kSeparator;
+    // Printed paths keep the platform's one separator, also within the name.
+    std::string nativeName = name;
+    std::replace(nativeName.begin(), nativeName.end(), '/', Utf8File::kSeparator);
+    std::string dataFolder = kDataFolder;
+    std::replace(dataFolder.begin(), dataFolder.end(), '/', Utf8File::kSeparator);
+    candidates.push_back(base + nativeName);
+    candidates.push_back(base + dataFolder + Utf8File::kSeparator + nativeName);
     return candidates;
 }
 

@@ -5,6 +5,51 @@
 # command), its sprite in share/flock, where the kit finds it from the program's
 # folder; on freedesktop systems a desktop entry, icons in the hicolor theme's sizes
 # and a manual page.
+if(WIN32)
+  # Windows: flock.exe with its sprite beside it in one folder, where the kit finds it
+  # whatever folder the program is started from; shipped as an NSIS installer into
+  # Program Files\Flock (Start-menu shortcut, uninstaller, Add/Remove Programs entry)
+  # and as a zip of that one folder.
+  install(TARGETS flock RUNTIME DESTINATION .)
+  install(FILES ${CMAKE_SOURCE_DIR}/assets/enemyBullet.png DESTINATION .)
+
+  set(CPACK_GENERATOR NSIS ZIP)
+  set(CPACK_PACKAGE_NAME flock)
+  set(CPACK_PACKAGE_VENDOR Flock)
+  set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+  set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Flock, a real-time flocking simulation")
+  # flock-VERSION-win64.zip, holding the folder flock-VERSION-win64; the installer
+  # is named flock-VERSION-win64-setup.exe (WindowsPackage.cmake, read per generator).
+  set(CPACK_PACKAGE_FILE_NAME flock-${PROJECT_VERSION}-win64)
+  set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_SOURCE_DIR}/packaging/WindowsPackage.cmake)
+  set(CPACK_STRIP_FILES ON)
+
+  set(CPACK_PACKAGE_INSTALL_DIRECTORY Flock)
+  set(CPACK_PACKAGE_INSTALL_REGISTRY_KEY Flock)
+  set(CPACK_NSIS_PACKAGE_NAME Flock)
+  set(CPACK_NSIS_DISPLAY_NAME Flock)
+  # A 64-bit, Unicode installer: CPack's default is a 32-bit one, which does nothing
+  # where Windows (or Wine) has no 32-bit side. A line of the installer's script, so
+  # not a makensis argument, which CPack would split at the space.
+  set(CPACK_NSIS_DEFINES "Target amd64-unicode")
+  set(CPACK_NSIS_INSTALL_ROOT "$PROGRAMFILES64")
+  set(CPACK_PACKAGE_EXECUTABLES flock Flock)
+  set(CPACK_NSIS_EXECUTABLES_DIRECTORY .)
+  set(CPACK_NSIS_INSTALLED_ICON_NAME flock.exe)
+  set(CPACK_NSIS_MUI_ICON ${FLOCK_ICON_FILE})
+  set(CPACK_NSIS_MUI_UNIICON ${FLOCK_ICON_FILE})
+  set(CPACK_NSIS_ENABLE_UNINSTALL_BEFORE_INSTALL ON)
+  set(CPACK_NSIS_MODIFY_PATH OFF)
+  # The uninstaller leaves nothing: a log an older kit wrote into the program's folder
+  # when started there, and the vendor's key above the program's own.
+  set(CPACK_NSIS_EXTRA_UNINSTALL_COMMANDS
+      "Delete '$INSTDIR\\\\kit_log.html'
+  DeleteRegKey SHCTX 'Software\\\\Flock\\\\Flock'
+  DeleteRegKey /ifempty SHCTX 'Software\\\\Flock'")
+  include(CPack)
+  return()
+endif()
+
 include(GNUInstallDirs)
 set(FLOCK_INSTALL_BINDIR games CACHE STRING
     "Folder of the program under the prefix; the sprite goes to ../share/flock from it")

@@ -1,15 +1,16 @@
 #!/usr/bin/env bash
 # Builds the project twice (release, and with AddressSanitizer and
-# UndefinedBehaviorSanitizer), cross-built for Windows and once for the browser, and
-# runs every test, unit and end-to-end (the Windows program's under Wine, the page's in
-# Chromium, Firefox and WebKit).
+# UndefinedBehaviorSanitizer), cross-built for Windows (with GCC, packaged, and with
+# clang) and once for the browser, and runs every test, unit and end-to-end (the
+# Windows program's under Wine, the page's in Chromium, Firefox and WebKit).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-# The page and the trace tool for the browser tests, and the Windows build for the
-# tests under Wine: built first, so that the release build's configure finds them and
-# registers their tests.
+# The page (packed as its download) and the trace tool for the browser tests, and the
+# Windows builds with the installer and the zip for the tests under Wine: built first,
+# so that the release build's configure finds them and registers their tests.
 scripts/package-web.sh --for-tests
-scripts/build-windows.sh
+scripts/package-windows.sh
+scripts/build-windows.sh --clang
 scripts/setup.sh --sanitize
 jobs=$(nproc)
 status=0

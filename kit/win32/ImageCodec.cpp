@@ -6,6 +6,7 @@
 
 #include "kit/ImageDecoder.h"
 #include "kit/StbDecoder.h"
+#include "kit/PngChunks.h"
 #include "kit/PngTraits.h"
 
 #ifndef WIN32_LEAN_AND_MEAN
@@ -18,6 +19,7 @@
 #include <wincodec.h>
 
 #include <cstdio>
+#include <cstring>
 #include <memory>
 
 namespace
@@ -39,6 +41,59 @@ std::string Failure(const char* what, HRESULT result)
     char code[16];
     std::snprintf(code, sizeof code, "0x%08lx", static_cast<unsigned long>(result));
     return std::string(what) + " (" + code + ")";
+}
+
+bool IsPng(const std::uint8_t* data, std::size_t size)
+{
+    static constexpr std::uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+    return size >= sizeof kSignature && std::memcmp(data, kSignature, sizeof kSignature) == 0;
+}
+
+// True when the chunks of a PNG file run whole up to its IEND chunk.
+bool HasAllChunks(const std::uint8_t* data, std::size_t size)
+{
+    PngChunks chunks(data, size);
+    PngChunks::Chunk chunk{};
+    bool ended = false;
+    while (chunks.Next(&chunk))
+        ended = PngChunks::IsType(chunk, "IEND");
+    return ended;
+}
+
+// WIC's refusal of a decode told in the words the kit uses on every platform for
+// that kind of file: libpng's "Error reading the PNG file." with what is wrong, and
+// SDL_image's "Unsupported image format". A code no sentence covers keeps the code.
+std::string DecodeFailure(HRESULT result, const std::uint8_t* data, std::size_t size)
+{
+    switch (result)
+    {
+    case E_OUTOFMEMORY:
+        return "cannot decode: out of memory";
+    case WINCODEC_ERR_IMAGESIZEOUTOFRANGE:
+        return "image size out of range";
+    case WINCODEC_ERR_UNSUPPORTEDPIXELFORMAT:
+        return "cannot convert: unsupported pixel format";
+    default:
+        break;
+    }
+    const bool known = result == WINCODEC_ERR_UNKNOWNIMAGEFORMAT ||
+                       result == WINCODEC_ERR_COMPONENTNOTFOUND ||
+                       result == WINCODEC_ERR_BADIMAGE || result == WINCODEC_ERR_BADHEADER ||
+                       result == WINCODEC_ERR_BADSTREAMDATA ||
+                       result == WINCODEC_ERR_STREAMREAD || result == WINCODEC_ERR_FRAMEMISSING ||
+                       result == E_FAIL;
+    if (!IsPng(data, size))
+        return known ? std::string("cannot decode: Unsupported image format")
+                     : Failure("cannot decode: Unsupported image format", result);
+    // Wine's decoder and Windows' own say a file cut short in different codes; the
+    // chunks themselves tell it.
+    if (!HasAllChunks(data, size))
+        return "cannot decode: Error reading the PNG file. (the file ends before its last "
+               "chunk)";
+    if (result == WINCODEC_ERR_BADHEADER)
+        return "cannot decode: Error reading the PNG file. (bad header)";
+    return known ? std::string("cannot decode: Error reading the PNG file. (damaged image data)")
+                 : Failure("cannot decode: Error reading the PNG file.", result);
 }
 
 // COM for the calling thread, for as long as one decode takes.
@@ -99,7 +154,7 @@ bool DecodeWithWic(const std::uint8_t* data, std::size_t size, std::uint8_t** pi
     ComPtr<IWICBitmapFrameDecode> frame(frameRaw);
     if (FAILED(result))
     {
-        *reason = Failure("cannot decode", result);
+        *reason = DecodeFailure(result, data, size);
         return false;
     }
     UINT frameWidth = 0;
@@ -117,7 +172,9 @@ bool DecodeWithWic(const std::uint8_t* data, std::size_t size, std::uint8_t** pi
     ComPtr<IWICBitmapSource> converted(convertedRaw);
     if (FAILED(result))
     {
-        *reason = Failure("cannot convert", result);
+        *reason = result == WINCODEC_ERR_UNSUPPORTEDPIXELFORMAT
+                      ? DecodeFailure(result, data, size)
+                      : Failure("cannot convert", result);
         return false;
     }
     const UINT stride = frameWidth * 4;
@@ -126,7 +183,7 @@ bool DecodeWithWic(const std::uint8_t* data, std::size_t size, std::uint8_t** pi
     result = converted->CopyPixels(nullptr, stride, static_cast<UINT>(bytes), out.get());
     if (FAILED(result))
     {
-        *reason = Failure("cannot decode", result);
+        *reason = DecodeFailure(result, data, size);
         return false;
     }
     *pixels = out.release();

@@ -22,11 +22,35 @@ void ReachConsole()
         (void)reopened;
     }
 }
+
+// The kit's lines are UTF-8: a console shows them so while the program runs, and gets
+// its own code page back at the end.
+class ConsoleUtf8
+{
+public:
+    ConsoleUtf8() : previous(GetConsoleOutputCP())
+    {
+        if (previous != 0 && previous != CP_UTF8)
+            changed = SetConsoleOutputCP(CP_UTF8) != 0;
+    }
+    ConsoleUtf8(const ConsoleUtf8&) = delete;
+    ConsoleUtf8& operator=(const ConsoleUtf8&) = delete;
+    ~ConsoleUtf8()
+    {
+        if (changed)
+            SetConsoleOutputCP(previous);
+    }
+
+private:
+    UINT previous;
+    bool changed = false;
+};
 }
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int)
 {
     ReachConsole();
+    const ConsoleUtf8 console;
     KitLog::OpenInStateFolder();
     int status = 0;
     {

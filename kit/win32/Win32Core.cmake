@@ -36,4 +36,18 @@ target_compile_definitions(kit_base PUBLIC WIN32_LEAN_AND_MEAN NOMINMAX)
 add_library(kit_win32 STATIC kit/win32/Win32Core.cpp)
 target_link_libraries(kit_win32 PUBLIC kit_base gdi32 user32 winmm)
 add_library(kit_platform ALIAS kit_win32)
-set(KIT_MAIN_SOURCE kit/win32/KitMain.cpp)
+
+# The program's icon (drawn from the sprite's art, in the sizes Windows shows) and its
+# version, as resources of flock.exe.
+enable_language(RC)
+find_package(Python3 COMPONENTS Interpreter REQUIRED)
+set(FLOCK_ICON_FILE ${CMAKE_BINARY_DIR}/flock.ico)
+add_custom_command(OUTPUT ${FLOCK_ICON_FILE}
+  COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/assets/make_icon.py ico 16,24,32,48,64,256
+          ${FLOCK_ICON_FILE}
+  DEPENDS ${CMAKE_SOURCE_DIR}/assets/make_icon.py ${CMAKE_SOURCE_DIR}/assets/make_enemyBullet.py
+  COMMENT "Drawing the Windows icon")
+configure_file(${CMAKE_SOURCE_DIR}/kit/win32/flock.rc.in ${CMAKE_BINARY_DIR}/flock.rc @ONLY)
+set_source_files_properties(${CMAKE_BINARY_DIR}/flock.rc PROPERTIES
+                            OBJECT_DEPENDS "${FLOCK_ICON_FILE};${CMAKE_SOURCE_DIR}/kit/win32/Resources.h")
+set(KIT_MAIN_SOURCE kit/win32/KitMain.cpp ${CMAKE_BINARY_DIR}/flock.rc)

@@ -2,17 +2,21 @@
 
 #include "kit/ImageDecoder.h"
 #include "kit/KitLog.h"
+#include "kit/Utf8File.h"
+#include "kit/win32/Resources.h"
 
 #include <mmsystem.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
+#include <string_view>
 
 namespace
 {
-constexpr const char* kWindowClass = "FlockKitWindow";
-constexpr const char* kWindowTitle = "Flock";
+constexpr const wchar_t* kWindowClass = L"FlockKitWindow";
+constexpr const wchar_t* kWindowTitle = L"Flock";
 constexpr std::size_t kQueuedTextCapacity = 64;
 constexpr std::size_t kQueuedTextLength = 128;
 // The kit's font: Arial at 12 pixels to the em, weight 700.
@@ -20,22 +24,56 @@ constexpr int kFontPixels = 12;
 // "0" shows every frame as soon as it is done, for measuring the kit; read when the
 // window opens.
 constexpr const char* kPacingVariable = "KIT_FRAME_PACING";
+// "STEP" or "STEP,STOP": the kit's clock moves on STEP ms with every frame shown, for
+// runs that show the same frames; read when the window opens.
+constexpr const char* kSteppedClockVariable = "KIT_STEPPED_CLOCK";
 constexpr DWORD kWindowedStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
 
-// Windows' own words for the last error of the calling thread.
+// Pixels around a text's measured box that its smoothed glyphs may still touch.
+constexpr int kTextMargin = 2;
+
+// Windows' own words for the last error of the calling thread, in UTF-8.
 std::string LastErrorText()
 {
     const DWORD code = GetLastError();
-    char text[256] = {};
+    wchar_t text[256] = {};
     const DWORD length =
-        FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, code,
-                       0, text, sizeof text, nullptr);
-    std::string said(text, length);
+        FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, code,
+                       0, text, static_cast<DWORD>(std::size(text)), nullptr);
+    std::string said = Utf8File::FromWide(std::wstring_view(text, length));
     while (!said.empty() && (said.back() == '\n' || said.back() == '\r' || said.back() == ' '))
         said.pop_back();
     if (said.empty())
         said = "error " + std::to_string(code);
     return said;
+}
+
+// Copies the program's UTF-8 text into wide for the wide calls, within the capacity
+// wide already has unless the text needs more, so that queuing a text of every frame
+// allocates nothing. Text that is not UTF-8 is taken in the ANSI code page rather than
+// shown not at all.
+void ToWideKeepingCapacity(const char* text, std::wstring* wide)
+{
+    const int bytes = static_cast<int>(std::strlen(text));
+    UINT codePage = CP_UTF8;
+    DWORD flags = MB_ERR_INVALID_CHARS;
+    int units = MultiByteToWideChar(codePage, flags, text, bytes, nullptr, 0);
+    if (units <= 0 && bytes > 0)
+    {
+        codePage = CP_ACP;
+        flags = 0;
+        units = MultiByteToWideChar(codePage, flags, text, bytes, nullptr, 0);
+    }
+    wide->resize(units > 0 ? static_cast<std::size_t>(units) : 0u);
+    if (units > 0)
+        MultiByteToWideChar(codePage, flags, text, bytes, wide->data(), units);
+}
+
+std::wstring Wide(const char* text)
+{
+    std::wstring wide;
+    ToWideKeepingCapacity(text, &wide);
+    return wide;
 }
 
 // Shift, Ctrl and Alt arrive as their shared codes; the left or right one is told by
@@ -97,16 +135,23 @@ bool Win32Core::Initialise(int* width, int* height, bool fullscreen, int, int, i
 {
     if (window)
         return true;
-    instance = GetModuleHandleA(nullptr);
-    WNDCLASSEXA description{};
+    instance = GetModuleHandleW(nullptr);
+    WNDCLASSEXW description{};
     description.cbSize = sizeof description;
     description.lpfnWndProc = &Win32Core::WindowProcedure;
     description.hInstance = instance;
     description.hCursor = LoadCursor(nullptr, IDC_ARROW);
-    description.hIcon = LoadIcon(nullptr, IDI_APPLICATION);
+    // The program's icon, drawn from the sprite's art, in the sizes Windows asks for;
+    // Windows' own where a program carries none (the tests' tools).
+    description.hIcon = LoadIconW(instance, MAKEINTRESOURCEW(KIT_ICON_RESOURCE));
+    if (!description.hIcon)
+        description.hIcon = LoadIcon(nullptr, IDI_APPLICATION);
+    description.hIconSm = static_cast<HICON>(
+        LoadImageW(instance, MAKEINTRESOURCEW(KIT_ICON_RESOURCE), IMAGE_ICON,
+                   GetSystemMetrics(SM_CXSMICON), GetSystemMetrics(SM_CYSMICON), 0));
     description.hbrBackground = static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
     description.lpszClassName = kWindowClass;
-    windowClass = RegisterClassExA(&description);
+    windowClass = RegisterClassExW(&description);
     if (!windowClass)
         return Fail("cannot open the window: cannot register its class");
 
@@ -131,7 +176,7 @@ bool Win32Core::Initialise(int* width, int* height, bool fullscreen, int, int, i
         outerWidth = outer.right - outer.left;
         outerHeight = outer.bottom - outer.top;
     }
-    window = CreateWindowExA(0, kWindowClass, kWindowTitle, style, x, y, outerWidth, outerHeight,
+    window = CreateWindowExW(0, kWindowClass, kWindowTitle, style, x, y, outerWidth, outerHeight,
                              nullptr, nullptr, instance, this);
     if (!window)
         return Fail("cannot open the window");
@@ -165,6 +210,16 @@ bool Win32Core::Initialise(int* width, int* height, bool fullscreen, int, int, i
             refreshRate = reported;
         ReleaseDC(nullptr, screen);
     }
+    const char* partialSetting = std::getenv(DamagePresenter::kPartialOption);
+    presenter.Open(DamagePresenter::PartialAllowed(partialSetting)
+                       ? nullptr
+                       : "KIT_PARTIAL_PRESENT is 0",
+                   "on GDI", "(BitBlt of each); whole at first, on WM_PAINT, after a restore "
+                             "and when most of the frame changed");
+    if (steppedClock.Configure(std::getenv(kSteppedClockVariable)))
+        KitLog::Info("the kit's clock moves on " + std::to_string(steppedClock.Step()) +
+                     " ms with every frame shown and stands still at " +
+                     std::to_string(steppedClock.Stop()) + " ms (" + kSteppedClockVariable + ")");
     figures.Start(ticksPerSecond);
     pacer.Start(ticksPerSecond, refreshRate, Now());
 
@@ -201,9 +256,9 @@ bool Win32Core::CreateComposition()
     composeOldBitmap = SelectObject(composeDc, composeBitmap);
 
     // Grey-level smoothing, not ClearType: white text stays grey at its edges.
-    font = CreateFontA(-kFontPixels, 0, 0, 0, FW_BOLD, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
+    font = CreateFontW(-kFontPixels, 0, 0, 0, FW_BOLD, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
                        OUT_TT_PRECIS, CLIP_DEFAULT_PRECIS, ANTIALIASED_QUALITY,
-                       DEFAULT_PITCH | FF_SWISS, "Arial");
+                       DEFAULT_PITCH | FF_SWISS, L"Arial");
     if (font)
         composeOldFont = SelectObject(composeDc, font);
     else
@@ -218,13 +273,13 @@ LRESULT CALLBACK Win32Core::WindowProcedure(HWND window, UINT message, WPARAM wP
 {
     if (message == WM_NCCREATE)
     {
-        const auto* creation = reinterpret_cast<const CREATESTRUCTA*>(lParam);
-        SetWindowLongPtrA(window, GWLP_USERDATA,
+        const auto* creation = reinterpret_cast<const CREATESTRUCTW*>(lParam);
+        SetWindowLongPtrW(window, GWLP_USERDATA,
                           reinterpret_cast<LONG_PTR>(creation->lpCreateParams));
     }
-    auto* core = reinterpret_cast<Win32Core*>(GetWindowLongPtrA(window, GWLP_USERDATA));
+    auto* core = reinterpret_cast<Win32Core*>(GetWindowLongPtrW(window, GWLP_USERDATA));
     if (!core || core->window != window)
-        return DefWindowProcA(window, message, wParam, lParam);
+        return DefWindowProcW(window, message, wParam, lParam);
     return core->HandleMessage(message, wParam, lParam);
 }
 
@@ -259,6 +314,7 @@ LRESULT Win32Core::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
         else if (wParam != SIZE_MINIMIZED && minimised)
         {
             minimised = false;
+            presenter.PresentWholeNext();
             Resume();
             KitLog::Info("window restored at kit time " + std::to_string(GetTime()) + " ms");
         }
@@ -273,7 +329,7 @@ LRESULT Win32Core::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
         Resume();
         return 0;
     case WM_ERASEBKGND:
-        return composeDc ? 1 : DefWindowProcA(window, message, wParam, lParam);
+        return composeDc ? 1 : DefWindowProcW(window, message, wParam, lParam);
     case WM_PAINT:
     {
         PAINTSTRUCT paint;
@@ -281,12 +337,14 @@ LRESULT Win32Core::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
         if (target && composeDc)
             BitBlt(target, 0, 0, screenWidth, screenHeight, composeDc, 0, 0, SRCCOPY);
         EndPaint(window, &paint);
+        // Whatever else the window's picture lost, the next frame brings back whole.
+        presenter.PresentWholeNext();
         return 0;
     }
     default:
         break;
     }
-    return DefWindowProcA(window, message, wParam, lParam);
+    return DefWindowProcW(window, message, wParam, lParam);
 }
 
 std::uint8_t* Win32Core::GetScreenPointer()
@@ -308,42 +366,69 @@ bool Win32Core::RenderText(int x, int y, const KitColour& colour, const char* te
     queued.x = x;
     queued.y = y;
     queued.colour = RGB(colour.red, colour.green, colour.blue);
-    queued.text.assign(text);
+    ToWideKeepingCapacity(text, &queued.text);
     return true;
+}
+
+void Win32Core::DrawOneText(int x, int y, COLORREF colour, const wchar_t* text, int length)
+{
+    SetTextColor(composeDc, colour);
+    TextOutW(composeDc, x, y, text, length);
+    SIZE extent{};
+    GetTextExtentPoint32W(composeDc, text, length, &extent);
+    presenter.AddText(DamageRect{x - kTextMargin, y - kTextMargin, extent.cx + 2 * kTextMargin,
+                                 extent.cy + 2 * kTextMargin});
 }
 
 void Win32Core::DrawTexts()
 {
     if (frameRate.Shown())
     {
-        const char* text = frameRate.Text();
-        SetTextColor(composeDc, RGB(255, 255, 255));
-        TextOutA(composeDc, frameRate.X(), frameRate.Y(), text,
-                 static_cast<int>(std::strlen(text)));
+        ToWideKeepingCapacity(frameRate.Text(), &frameRateText);
+        DrawOneText(frameRate.X(), frameRate.Y(), RGB(255, 255, 255), frameRateText.data(),
+                 static_cast<int>(frameRateText.size()));
     }
     for (std::size_t i = 0; i < queuedCount; ++i)
     {
         const QueuedText& queued = queuedTexts[i];
-        SetTextColor(composeDc, queued.colour);
-        TextOutA(composeDc, queued.x, queued.y, queued.text.data(),
+        DrawOneText(queued.x, queued.y, queued.colour, queued.text.data(),
                  static_cast<int>(queued.text.size()));
     }
+}
+
+bool Win32Core::ShowComposition(HDC target)
+{
+    if (presenter.ShowWhole())
+        return BitBlt(target, 0, 0, screenWidth, screenHeight, composeDc, 0, 0, SRCCOPY) != 0;
+    for (int index = 0; index < presenter.Count(); ++index)
+    {
+        const DamageRect rect = presenter[index];
+        if (!BitBlt(target, rect.x, rect.y, rect.width, rect.height, composeDc, rect.x, rect.y,
+                    SRCCOPY))
+            return false;
+    }
+    return true;
 }
 
 bool Win32Core::Present()
 {
     // GDI may still be drawing into the bitmap; the frame is copied in only after that.
     GdiFlush();
-    std::memcpy(composeBits, frameBuffer.data(), frameBuffer.size());
+    const std::size_t stride = static_cast<std::size_t>(screenWidth) * 4;
+    if (presenter.BeginFrame(screenWidth, screenHeight, nullptr))
+        std::memcpy(composeBits, frameBuffer.data(), frameBuffer.size());
+    else
+        presenter.CopyChanged(frameBuffer.data(), stride, composeBits, stride);
     DrawTexts();
     HDC target = GetDC(window);
     if (!target)
         return false;
-    const bool shown =
-        BitBlt(target, 0, 0, screenWidth, screenHeight, composeDc, 0, 0, SRCCOPY) != 0;
+    const bool shown = ShowComposition(target);
     ReleaseDC(window, target);
+    presenter.EndFrame();
     if (!shown)
         return false;
+    steppedClock.FrameShown();
     if (framesShown == 0)
     {
         firstFrameMs = NowMs() - runClock.StartedAt();
@@ -356,14 +441,14 @@ bool Win32Core::Present()
 void Win32Core::PumpMessages()
 {
     MSG message;
-    while (running && PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE))
+    while (running && PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE))
     {
         if (message.message == WM_QUIT)
         {
             running = false;
             break;
         }
-        DispatchMessageA(&message);
+        DispatchMessageW(&message);
     }
 }
 
@@ -373,13 +458,13 @@ void Win32Core::WaitWhileMinimised()
     MSG message;
     while (running && minimised)
     {
-        const BOOL got = GetMessageA(&message, nullptr, 0, 0);
+        const BOOL got = GetMessageW(&message, nullptr, 0, 0);
         if (got <= 0)
         {
             running = false;
             break;
         }
-        DispatchMessageA(&message);
+        DispatchMessageW(&message);
     }
     pacer.Restart(Now());
 }
@@ -413,7 +498,7 @@ bool Win32Core::Update()
         waited = Now() - waitStart;
     }
     if (running)
-        frameRate.CountFrame(NowMs());
+        frameRate.CountFrame(steppedClock.On() ? steppedClock.Now() : NowMs());
     figures.LeaveUpdate(Now(), waited);
     if (!running)
         return false;
@@ -425,6 +510,8 @@ bool Win32Core::Update()
 
 std::uint32_t Win32Core::GetTime()
 {
+    if (steppedClock.On())
+        return steppedClock.Now();
     return static_cast<std::uint32_t>(runClock.Elapsed(NowMs()));
 }
 
@@ -470,7 +557,7 @@ void Win32Core::UserMessage(const char* text, const char* title, int, int* answe
                        (window ? MB_APPLMODAL : MB_TASKMODAL);
     // The clock stands still while the box waits for the user.
     Pause();
-    const int pressed = MessageBoxA(window, text, title, style);
+    const int pressed = MessageBoxW(window, Wide(text).c_str(), Wide(title).c_str(), style);
     if (pressed == 0)
         KitLog::Error(std::string("cannot show the message box \"") + title +
                       "\": " + LastErrorText());
@@ -507,11 +594,13 @@ void Win32Core::Shutdown()
     composeBitmap = nullptr;
     composeBits = nullptr;
     if (windowClass)
-        UnregisterClassA(kWindowClass, instance);
+        UnregisterClassW(kWindowClass, instance);
     windowClass = 0;
     if (timerResolutionSet)
         timeEndPeriod(1);
     timerResolutionSet = false;
+    if (framesShown > 0)
+        KitLog::Info(presenter.Figures());
     const std::string summary =
         figures.Summary(framesShown, runMs, framesShown ? firstFrameMs : 0, "Win32");
     KitLog::Close(summary);

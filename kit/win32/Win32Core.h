@@ -3,11 +3,13 @@
 // buffer through GDI, texts drawn by GDI over it, images from the Windows Imaging
 // Component, the keyboard by virtual-key code and Windows' message box.
 
+#include "kit/DamagePresenter.h"
 #include "kit/FrameRateCounter.h"
 #include "kit/FramePacer.h"
 #include "kit/KitCore.h"
 #include "kit/PausableClock.h"
 #include "kit/RunFigures.h"
+#include "kit/SteppedClock.h"
 #include "kit/KeyState.h"
 
 #ifndef WIN32_LEAN_AND_MEAN
@@ -52,8 +54,8 @@ private:
         int y;
         COLORREF colour;
         // Keeps its capacity from frame to frame, so that queuing a text allocates only
-        // when a longer one than ever before comes.
-        std::string text;
+        // when a longer one than ever before comes; UTF-16 for GDI's wide calls.
+        std::wstring text;
     };
 
     static LRESULT CALLBACK WindowProcedure(HWND window, UINT message, WPARAM wParam,
@@ -61,7 +63,9 @@ private:
     LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);
     bool CreateComposition();
     bool Present();
+    void DrawOneText(int x, int y, COLORREF colour, const wchar_t* text, int length);
     void DrawTexts();
+    bool ShowComposition(HDC target);
     void PumpMessages();
     void WaitWhileMinimised();
     void PaceFrame();
@@ -85,6 +89,11 @@ private:
     std::vector<std::uint8_t> frameBuffer;
     int screenWidth = 0;
     int screenHeight = 0;
+    // Only the rectangles that changed are copied into the composition and sent to the
+    // window; the composition stays the window's picture for WM_PAINT.
+    DamagePresenter presenter;
+    // The frame-rate readout in UTF-16, kept for its capacity.
+    std::wstring frameRateText;
     bool running = false;
     bool minimised = false;
     bool timerResolutionSet = false;
@@ -98,6 +107,8 @@ private:
     // Performance-counter ticks per second, and the clock in milliseconds.
     std::uint64_t ticksPerSecond = 1;
     PausableClock runClock;
+    // The diagnostic clock of reproducible runs, when KIT_STEPPED_CLOCK asks for it.
+    SteppedClock steppedClock;
 
     // Frame pacing in performance-counter ticks; off only when measuring the kit.
     bool pacing = true;

@@ -291,6 +291,37 @@ e2e_iconify() {
   e2e_fail "expected the window to be iconic, got state '${state:-none}'"
 }
 
+# e2e_expect_icon ASSETS [SIZE]: the main window's icon (the first of _NET_WM_ICON) is
+# the drawing of ASSETS/make_icon.py at its size, pixel for pixel (fully transparent
+# ones aside), and SIZE x SIZE where SIZE is given.
+e2e_expect_icon() {
+  python3 "$E2E_DIR/xwindow.py" icon "$FLOCK_WINDOW" >"$WORK/icon.txt" ||
+    e2e_fail "expected the window to carry an icon, got none"
+  python3 - "$WORK/icon.txt" "$1" "${2:-any}" <<'PY' || e2e_fail "the window's icon differs"
+import sys
+sys.path.insert(0, sys.argv[2])
+import make_icon
+
+lines = open(sys.argv[1]).read().split("\n")
+width, height = (int(v) for v in lines[0].split())
+size = sys.argv[3]
+if width != height or (size != "any" and width != int(size)):
+    sys.exit(f"FAIL: expected a square icon of {size} pixels a side, got {width} x {height}")
+drawn = make_icon.rgba_rows(width)
+for row in range(height):
+    got = [int(v) for v in lines[1 + row].split(",")]
+    for column in range(width):
+        want = drawn[row][column]
+        have = tuple(got[column * 4:column * 4 + 4])
+        # A fully transparent pixel's colour carries no meaning.
+        if want[3] == 0 and have[3] == 0:
+            continue
+        if have != want:
+            sys.exit(f"FAIL: icon pixel ({column}, {row}) at {width} x {height}: expected {want}, got {have}")
+print(f"icon: the {width} x {height} drawing of make_icon.py")
+PY
+}
+
 # e2e_screenshot NAME: the main window's client area as NAME.ppm, read from the
 # server with each channel widened exactly from the display's bits (ImageMagick's
 # import widens a 16-bit display's black to (8, 0, 8)).

@@ -4,9 +4,12 @@
 # one whole frames (KIT_PARTIAL_PRESENT=0), each with motion, a minimise and restore
 # under twm, and a window laid over the flock and taken away again (an expose). Once
 # the clock stands still, the two windows must match pixel for pixel.
-# Usage: present_partial.sh FLOCK_BINARY
+# Usage: present_partial.sh FLOCK_BINARY [wine]
+# With wine, FLOCK_BINARY is the Windows program, run under Wine (see wine_common.sh).
 set -uo pipefail
 source "$(dirname "$0")/common.sh"
+under="${2:-native}"
+[ "$under" != wine ] || source "$(dirname "$0")/wine_common.sh"
 
 # 16 ms a frame, standing still after 2.4 s of kit time (150 frames).
 CLOCK=16,2400
@@ -14,6 +17,7 @@ STILL_SECONDS_MAX=20
 
 e2e_setup "$1"
 e2e_xvfb
+[ "$under" != wine ] || wine_prefix
 e2e_twm
 
 # e2e_cover X Y WIDTH HEIGHT SECONDS: a white window (not managed by twm) over the

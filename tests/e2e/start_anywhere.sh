@@ -7,13 +7,24 @@
 # the log goes to ~/.local/state/flock, XDG_STATE_HOME being unset, and names the
 # version.
 # Usage: start_anywhere.sh FLOCK_BINARY SOURCE_FOLDER [LOG_TEXT]
-# LOG_TEXT, if given, is a text the kit's log must hold too.
+# LOG_TEXT, if given, is a text the kit's log must hold too. With E2E_FOLDER_NAME set
+# in the environment, the program and its sprite are copied into a folder of that
+# name first (spaces, letters outside ASCII), which the log must name as it is.
 set -uo pipefail
 source "$(dirname "$0")/common.sh"
 
 source_folder="${2:?usage: start_anywhere.sh FLOCK_BINARY SOURCE_FOLDER [LOG_TEXT]}"
 log_text="${3:-}"
+folder_name="${E2E_FOLDER_NAME:-}"
 e2e_setup "$1" elsewhere
+if [ -n "$folder_name" ]; then
+  parent=$(mktemp -d "${TMPDIR:-/tmp}/flock-e2e-folder.XXXXXX")
+  e2e_remove_at_exit "$parent"
+  mkdir "$parent/$folder_name"
+  cp "$FLOCK_BIN" "$(dirname "$FLOCK_BIN")/enemyBullet.png" "$parent/$folder_name/" ||
+    e2e_fail "expected to copy the program and its sprite into '$folder_name', got a failure"
+  FLOCK_BIN="$parent/$folder_name/$(basename "$FLOCK_BIN")"
+fi
 [ ! -e "$WORK/enemyBullet.png" ] || e2e_fail "expected a working folder without the sprite"
 if [ -f "$(dirname "$FLOCK_BIN")/enemyBullet.png" ]; then
   expected_sprite="$(dirname "$FLOCK_BIN")/enemyBullet.png"
@@ -45,30 +56,7 @@ grep -qF "loaded the image enemyBullet.png from $expected_sprite, 16 x 16 pixels
   e2e_fail "expected the log to say \"$log_text\", got no such entry"
 
 # The window's icon is the 48 x 48 drawing of assets/make_icon.py, pixel for pixel.
-python3 "$E2E_DIR/xwindow.py" icon "$FLOCK_WINDOW" >"$WORK/icon.txt" ||
-  e2e_fail "expected the window to carry an icon, got none"
-python3 - "$WORK/icon.txt" "$source_folder/assets" <<'PY' || e2e_fail "the window's icon differs"
-import sys
-sys.path.insert(0, sys.argv[2])
-import make_icon
-
-lines = open(sys.argv[1]).read().split("\n")
-width, height = (int(v) for v in lines[0].split())
-if (width, height) != (48, 48):
-    sys.exit(f"FAIL: expected a 48 x 48 icon, got {width} x {height}")
-drawn = make_icon.rgba_rows(48)
-for row in range(48):
-    got = [int(v) for v in lines[1 + row].split(",")]
-    for column in range(48):
-        want = drawn[row][column]
-        have = tuple(got[column * 4:column * 4 + 4])
-        # A fully transparent pixel's colour carries no meaning.
-        if want[3] == 0 and have[3] == 0:
-            continue
-        if have != want:
-            sys.exit(f"FAIL: icon pixel ({column}, {row}): expected {want}, got {have}")
-print("icon: the 48 x 48 drawing of make_icon.py")
-PY
+e2e_expect_icon "$source_folder/assets" 48
 
 e2e_key Escape
 e2e_wait_exit 5

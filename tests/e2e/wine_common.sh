@@ -7,8 +7,9 @@
 
 : "${FLOCK_WINE_PREFIX:?the Wine prefix made by wine_prefix.sh (FLOCK_WINE_PREFIX)}"
 export WINEDEBUG=-all
-# No offer to fetch Mono or Gecko: the program needs neither.
-export WINEDLLOVERRIDES="mscoree=;mshtml="
+# No offer to fetch Mono or Gecko: the program needs neither; no menu entries made
+# for the user's desktop from what is installed in the prefix.
+export WINEDLLOVERRIDES="mscoree=;mshtml=;winemenubuilder.exe=d"
 FLOCK_RUNNER=(wine)
 # Wine gives a window the Windows focus a moment after the X server's; a key typed at
 # once may go nowhere.

@@ -4,6 +4,7 @@
 # image_bytes (SDL_image on libpng) decode the same PNG files of every kind to the same
 # B, G, R, A bytes, and refuse the same broken ones. A grey image with a tRNS colour
 # key, which SDL_image alone gets wrong, is held on both to the bytes the file stores.
+# A refusal on Windows is told in words, not as a bare code of the Imaging Component.
 # Usage: wine_decode.sh IMAGE_BYTES IMAGE_BYTES_EXE
 set -uo pipefail
 source "$(dirname "$0")/common.sh"
@@ -87,11 +88,14 @@ cases_refused = {
     "truncated": good[:good.index(b"IDAT") + 10],
     "bad_crc": bytes(broken),
     "not_png": b"GIF89a" + bytes(40),
+    "text": b"no image in here\n" * 4,
 }
 # Grey 77 is the transparent one; the grey levels stand for themselves.
 levels = bytes(draw.choice((77, 0, 255, 76, 78, 130)) for _ in range(W * H))
 cases["grey8_trns"] = png(W, H, 0, 8, b"".join(b"\0" + levels[y * W:(y + 1) * W] for y in range(H)),
                           chunk(b"tRNS", struct.pack(">H", 77)))
+# Both decoders take an image whose IEND chunk is missing.
+cases["rgba8_no_iend"] = good[:good.index(b"IEND") - 4]
 with open(f"{root}/grey8_trns.expected", "wb") as f:
     f.write(b"%d %d\n" % (W, H))
     f.write(b"".join(bytes((g, g, g, 0 if g == 77 else 255)) for g in levels))
@@ -111,8 +115,12 @@ while IFS='|' read -r name outcome; do
   (cd "$WORK" && timeout 60 wine "$FLOCK_BIN" "$image" "$name.windows" 2>"$name.windows.err")
   windows_status=$?
   if [ "$outcome" = refused ]; then
-    if [ "$linux_status" -eq 1 ] && [ "$windows_status" -eq 1 ]; then
-      echo "PASS: $name refused on both: $(cat "$WORK/$name.linux.err") / $(tr -d '\r' <"$WORK/$name.windows.err")"
+    windows_said=$(tr -d '\r' <"$WORK/$name.windows.err")
+    if [[ "$windows_said" =~ 0x[0-9a-fA-F]{8} ]]; then
+      echo "FAIL: $name: expected the refusal in words, got a bare code: $windows_said"
+      failed=1
+    elif [ "$linux_status" -eq 1 ] && [ "$windows_status" -eq 1 ]; then
+      echo "PASS: $name refused on both: $(cat "$WORK/$name.linux.err") / $windows_said"
     else
       echo "FAIL: $name: expected both to refuse (status 1), got Linux $linux_status and Windows $windows_status"
       failed=1

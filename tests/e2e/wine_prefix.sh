@@ -7,7 +7,7 @@ set -uo pipefail
 how="${1:?usage: wine_prefix.sh setup|cleanup PREFIX}"
 export WINEPREFIX="${2:?usage: wine_prefix.sh setup|cleanup PREFIX}"
 export WINEDEBUG=-all
-export WINEDLLOVERRIDES="mscoree=;mshtml="
+export WINEDLLOVERRIDES="mscoree=;mshtml=;winemenubuilder.exe=d"
 # No display: wineboot sets the prefix up without showing anything.
 unset DISPLAY
 

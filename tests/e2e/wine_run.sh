@@ -132,6 +132,11 @@ case "$mode" in
     e2e_expect_clean_end '^flock: .*enemyBullet\.png'
     grep -q 'class="error".*enemyBullet\.png.*file not found' "$WORK/kit_log.html" ||
       e2e_fail "expected an error entry naming the missing enemyBullet.png in kit_log.html, got none"
+    # The folders searched are Windows paths with one separator style.
+    said=$(tr -d '\r' <"$WORK/stderr")
+    [[ "$said" == *'\..\share\flock'* && "$said" != */* ]] ||
+      e2e_fail "expected the folders searched as Windows paths with backslashes only, got: $said"
+    echo "told: $said"
     e2e_pass "the missing sprite shows its box, and the empty world runs on until Escape"
     ;;
   bad:*)
@@ -143,7 +148,9 @@ case "$mode" in
     box_then_empty_world
     end_with_escape
     e2e_expect_clean_end '^flock: cannot load the image enemyBullet\.png: '
-    echo "refused with: $(cat "$WORK/stderr")"
+    said=$(tr -d '\r' <"$WORK/stderr")
+    [[ ! "$said" =~ 0x[0-9a-fA-F]{8} ]] || e2e_fail "expected the refusal in words, got a bare code: $said"
+    echo "refused with: $said"
     e2e_pass "$name: refused with the box, and the empty world runs on until Escape"
     ;;
   *)

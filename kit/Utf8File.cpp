@@ -1,0 +1,80 @@
+#include "kit/Utf8File.h"
+
+#include <cerrno>
+#include <sys/stat.h>
+
+#if defined(_WIN32)
+#include <windows.h>
+#endif
+
+#if defined(_WIN32)
+bool Utf8File::ToWide(std::string_view utf8, std::wstring* wide)
+{
+    wide->clear();
+    if (utf8.empty())
+        return true;
+    const int bytes = static_cast<int>(utf8.size());
+    const int units =
+        MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, utf8.data(), bytes, nullptr, 0);
+    if (units <= 0)
+        return false;
+    wide->resize(static_cast<std::size_t>(units));
+    return MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, utf8.data(), bytes, wide->data(),
+                               units) == units;
+}
+
+std::string Utf8File::FromWide(std::wstring_view wide)
+{
+    std::string utf8;
+    if (wide.empty())
+        return utf8;
+    const int units = static_cast<int>(wide.size());
+    const int bytes = WideCharToMultiByte(CP_UTF8, 0, wide.data(), units, nullptr, 0, nullptr,
+                                          nullptr);
+    if (bytes <= 0)
+        return utf8;
+    utf8.resize(static_cast<std::size_t>(bytes));
+    WideCharToMultiByte(CP_UTF8, 0, wide.data(), units, utf8.data(), bytes, nullptr, nullptr);
+    return utf8;
+}
+
+int Utf8File::Stat(const std::string& path, Status* status)
+{
+    std::wstring wide;
+    if (!ToWide(path, &wide))
+        return EILSEQ;
+    struct _stat64 info;
+    if (_wstat64(wide.c_str(), &info) != 0)
+        return errno;
+    status->regular = (info.st_mode & _S_IFMT) == _S_IFREG;
+    status->size = info.st_size;
+    return 0;
+}
+
+std::FILE* Utf8File::Open(const std::string& path, const char* mode)
+{
+    std::wstring wide;
+    std::wstring wideMode;
+    if (!ToWide(path, &wide) || !ToWide(mode, &wideMode))
+    {
+        errno = EILSEQ;
+        return nullptr;
+    }
+    return _wfopen(wide.c_str(), wideMode.c_str());
+}
+#else
+int Utf8File::Stat(const std::string& path, Status* status)
+{
+    struct stat info;
+    if (stat(path.c_str(), &info) != 0)
+        return errno;
+    status->regular = S_ISREG(info.st_mode);
+    status->size = static_cast<std::int64_t>(info.st_size);
+    return 0;
+}
+
+std::FILE* Utf8File::Open(const std::string& path, const char* mode)
+{
+    return std::fopen(path.c_str(), mode);
+}
+#endif

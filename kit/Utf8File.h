@@ -1,0 +1,40 @@
+#pragma once
+// Files named by UTF-8 paths on every platform. Where the system's names are bytes
+// (POSIX) the C runtime's calls take them as they are; on Windows its narrow calls
+// would turn them into the ANSI code page and lose every letter outside it, so the
+// name is carried in UTF-16 to the wide calls.
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <string_view>
+
+class Utf8File
+{
+public:
+    struct Status
+    {
+        bool regular;
+        std::int64_t size;
+    };
+
+    // The separator of the paths the kit makes and prints: one style per platform.
+#if defined(_WIN32)
+    static constexpr char kSeparator = '\\';
+#else
+    static constexpr char kSeparator = '/';
+#endif
+
+    // 0 with status filled in, or the errno value of the failure (EILSEQ for a name
+    // that is not UTF-8, on Windows).
+    static int Stat(const std::string& path, Status* status);
+    // The C runtime's fopen for a UTF-8 name; null with errno set on failure.
+    static std::FILE* Open(const std::string& path, const char* mode);
+
+#if defined(_WIN32)
+    // UTF-8 to UTF-16; false for text that is not UTF-8.
+    static bool ToWide(std::string_view utf8, std::wstring* wide);
+    // UTF-16 to UTF-8, an unpaired surrogate as U+FFFD.
+    static std::string FromWide(std::wstring_view wide);
+#endif
+};

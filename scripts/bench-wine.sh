@@ -1,0 +1,153 @@
+#!/usr/bin/env bash
+# The whole system's CPU per frame of the Windows program under Wine, paced to the
+# display's 60 Hz on a private Xvfb: the program, its wineserver and the X server
+# together, showing changed rectangles against showing whole frames
+# (KIT_PARTIAL_PRESENT=0), and the SDL core's Linux program on the same server beside
+# them. The three runs alternate, ROUNDS times, SECONDS each; the summary gives each
+# way's median and the ratio of changed rectangles to whole frames with its goal.
+# Google Benchmark cannot drive it: the costs lie in three processes.
+# Usage: scripts/bench-wine.sh [ROUNDS [SECONDS]]
+set -euo pipefail
+cd "$(dirname "$0")/.."
+rounds="${1:-3}"
+seconds="${2:-8}"
+# The first frames (Wine's start, the font's first use) are left out of the window.
+warmup=2
+goal=0.5
+
+scripts/setup.sh >/dev/null
+scripts/build-windows.sh >/dev/null
+scripts/install-packages.sh twm xdotool
+root=$(pwd)
+work=$(mktemp -d "${TMPDIR:-/tmp}/flock-bench-wine.XXXXXX")
+source scripts/xvfb.sh
+cleanup() {
+  [ -z "${twm_pid:-}" ] || kill "$twm_pid" 2>/dev/null || true
+  [ -z "${server_pid:-}" ] || { WINEPREFIX="$work/prefix" wineserver -k 2>/dev/null || true; }
+  xvfb_stop
+  rm -rf "$work"
+}
+trap cleanup EXIT
+export XVFB_SCREEN_SIZE=1024x768
+xvfb_start
+# RandomPlacement: otherwise twm holds the server until a window is placed by hand.
+printf 'NoTitle\nBorderWidth 0\nRandomPlacement\n' >"$work/twmrc"
+twm -f "$work/twmrc" >/dev/null 2>&1 &
+twm_pid=$!
+
+export WINEPREFIX="$work/prefix" WINEDEBUG=-all HOME="$work/home"
+export WINEDLLOVERRIDES="mscoree=;mshtml=;winemenubuilder.exe=d"
+mkdir -p "$HOME"
+(unset DISPLAY; wineboot -i >/dev/null 2>&1; wineserver -w)
+# The prefix's server, kept running between the runs, so that its CPU is read from one
+# process throughout.
+# Its output, and that of the services Wine starts, away from the script's: they may
+# outlive a run and would hold a pipe open.
+wineserver -f -p >/dev/null 2>&1 &
+server_pid=$!
+sleep 0.5
+cp "$root/build-windows/flock.exe" "$root/build-windows/enemyBullet.png" "$work/"
+
+# cpu_ticks PID...: user and system clock ticks of the processes together.
+cpu_ticks() {
+  local pid total=0 fields
+  for pid in "$@"; do
+    fields=$(sed 's/.*) //' "/proc/$pid/stat")
+    set -- $fields
+    total=$((total + ${12} + ${13}))
+  done
+  echo "$total"
+}
+
+# run WAY: one paced run of SECONDS after the warm-up; prints the microseconds of CPU
+# per frame of the program, the Wine server (Windows runs) and the X server, and
+# the share of frames shown by changed rectangles.
+run() {
+  local way="$1" pid helpers=() log="$work/$1.log"
+  rm -f "$work/kit_log.html"
+  case "$way" in
+    partial) (cd "$work" && exec wine "$work/flock.exe" >/dev/null 2>&1) & ;;
+    whole) (cd "$work" && KIT_PARTIAL_PRESENT=0 exec wine "$work/flock.exe" >/dev/null 2>&1) & ;;
+    sdl) (cd "$work" && exec "$root/build/flock" >/dev/null 2>&1) & ;;
+  esac
+  pid=$!
+  [ "$way" = sdl ] || helpers=("$server_pid")
+  sleep "$warmup"
+  local hz
+  hz=$(getconf CLK_TCK)
+  local start_ns before
+  start_ns=$(date +%s%N)
+  before=$(cpu_ticks "$pid" "${helpers[@]}" "$XVFB_PID")
+  local program_before server_before x_before
+  program_before=$(cpu_ticks "$pid")
+  x_before=$(cpu_ticks "$XVFB_PID")
+  server_before=0
+  [ "$way" = sdl ] || server_before=$(cpu_ticks "$server_pid")
+  sleep "$seconds"
+  local program_after server_after=0 x_after elapsed_ns
+  program_after=$(cpu_ticks "$pid")
+  x_after=$(cpu_ticks "$XVFB_PID")
+  [ "$way" = sdl ] || server_after=$(cpu_ticks "$server_pid")
+  elapsed_ns=$(($(date +%s%N) - start_ns))
+  local window
+  window=$(xvfb_find_window Flock 5) || { echo "bench-wine: no window Flock" >&2; exit 1; }
+  xdotool windowfocus --sync "$window" 2>/dev/null || true
+  sleep 0.2
+  xdotool key Escape
+  wait "$pid" || true
+  cp "$work/kit_log.html" "$log"
+  python3 - "$log" "$elapsed_ns" "$hz" "$((program_after - program_before))" \
+    "$((server_after - server_before))" "$((x_after - x_before))" <<'PY'
+import re
+import sys
+
+log, elapsed_ns, hz, program, server, x = sys.argv[1], *map(int, sys.argv[2:])
+text = open(log, encoding="utf-8").read()
+rate = float(re.search(r"([0-9.]+) frames per second", text).group(1))
+frames = rate * elapsed_ns / 1e9
+shown = re.search(r"frames shown whole: (\d+), by changed rectangles: (\d+) \(on average ([0-9.]+) %", text)
+share = "-"
+if shown:
+    whole, partial, area = int(shown.group(1)), int(shown.group(2)), shown.group(3)
+    share = f"{100 * partial / max(1, whole + partial):.1f} % of frames by rectangles, {area} % of the frame each"
+per_frame = lambda ticks: ticks / hz * 1e6 / frames
+print(f"{per_frame(program + server + x):.0f} {per_frame(program):.0f} {per_frame(server):.0f} "
+      f"{per_frame(x):.0f} {rate:.1f}|{share}")
+PY
+}
+
+echo "Cores: $(nproc); $rounds rounds of $seconds s per way, paced, after $warmup s of warm-up"
+: >"$work/results"
+for round in $(seq "$rounds"); do
+  for way in partial whole sdl; do
+    line=$(run "$way")
+    echo "round $round, $way: $line" | sed 's/|/, /'
+    echo "$way ${line%%|*}" >>"$work/results"
+  done
+done
+
+python3 - "$work/results" "$goal" <<'PY'
+import statistics
+import sys
+
+ways = {}
+for line in open(sys.argv[1]):
+    way, total, program, server, x, rate = line.split()
+    ways.setdefault(way, []).append((float(total), float(program), float(server), float(x)))
+goal = float(sys.argv[2])
+names = {"partial": "Win32 core under Wine, changed rectangles",
+         "whole": "Win32 core under Wine, whole frames (KIT_PARTIAL_PRESENT=0)",
+         "sdl": "SDL core, Linux program"}
+print("\nWhole-system CPU per frame at 60 Hz, the median of the rounds' totals:")
+median = {}
+for way in ("partial", "whole", "sdl"):
+    runs = ways[way]
+    median[way] = [statistics.median(r[i] for r in runs) for i in range(4)]
+    total, program, server, x = median[way]
+    print(f"  {names[way]}: {total:.0f} us (program {program:.0f}, wineserver {server:.0f}, "
+          f"X server {x:.0f}, each its own median)")
+ratio = median["partial"][0] / median["whole"][0]
+verdict = "met" if ratio <= goal else "missed"
+print(f"  changed rectangles / whole frames: {ratio:.3f} (goal <= {goal}, {verdict})")
+print(f"  changed rectangles under Wine / SDL core: {median['partial'][0] / median['sdl'][0]:.2f}")
+PY
