@@ -1,7 +1,7 @@
 #include "kit/KitLog.h"
 
-#include "kit/PathText.h"
 #include "kit/StateFolder.h"
+#include "kit/Utf8File.h"
 
 #include <chrono>
 
@@ -24,22 +24,18 @@ LogState& State()
 }
 }
 
-void KitLog::Open(const std::filesystem::path& path)
+void KitLog::Open(const std::string& path)
 {
     LogState& state = State();
     if (state.file)
         return;
     state.start = std::chrono::steady_clock::now();
     state.entries.clear();
-#ifdef _WIN32
-    state.file = _wfopen(path.c_str(), L"w");
-#else
-    state.file = std::fopen(path.c_str(), "w");
-#endif
+    state.file = Utf8File::Open(path, "w");
     if (!state.file)
     {
         std::fprintf(stderr, "flock: cannot write the log file %s; running without it\n",
-                     PathText(path).c_str());
+                     path.c_str());
         return;
     }
     // The first line names the program and its version, for whoever opens the file.
@@ -52,7 +48,7 @@ void KitLog::Open(const std::filesystem::path& path)
 
 void KitLog::OpenInStateFolder()
 {
-    const std::filesystem::path folder = StateFolder::ForThisUser();
+    const std::string folder = StateFolder::ForThisUser();
     if (folder.empty())
     {
 #ifdef _WIN32
@@ -69,10 +65,10 @@ void KitLog::OpenInStateFolder()
     if (!StateFolder::Make(folder, why))
     {
         std::fprintf(stderr, "flock: cannot make the log's folder %s (%s); running without it\n",
-                     PathText(folder).c_str(), why.c_str());
+                     folder.c_str(), why.c_str());
         return;
     }
-    Open(folder / kFileName);
+    Open(folder + Utf8File::kSeparator + kFileName);
 }
 
 void KitLog::Close(const std::string& summary)

@@ -5,7 +5,6 @@
 // (StateFolder); the web core in the page's memory.
 
 #include <cstdio>
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -14,9 +13,9 @@ class KitLog
 public:
     static constexpr const char* kFileName = "kit_log.html";
 
-    // Opens the log file; when it cannot be written the kit says so once on stderr
-    // and runs on without it.
-    static void Open(const std::filesystem::path& path);
+    // Opens the log file (a UTF-8 path); when it cannot be written the kit says so once
+    // on stderr and runs on without it.
+    static void Open(const std::string& path);
     // Opens kFileName in this user's state folder, which it makes when missing; when
     // there is none or it cannot be made, says so once on stderr and runs on without.
     static void OpenInStateFolder();

@@ -1,58 +1,59 @@
 #include "kit/StateFolder.h"
 
+#include "kit/Utf8File.h"
+
+#include <cerrno>
 #include <cstdlib>
-#include <system_error>
+#include <cstring>
 
 namespace
 {
-bool IsAbsolute(const char* value)
+std::string Join(std::string folder, const char* name)
 {
-    return value && value[0] != '\0' && std::filesystem::path(value).is_absolute();
+    if (!folder.empty() && folder.back() != Utf8File::kSeparator && folder.back() != '/')
+        folder += Utf8File::kSeparator;
+    return folder + name;
+}
+
+bool Absolute(const char* value)
+{
+    return value && Utf8File::IsAbsolute(value);
 }
 }
 
-std::filesystem::path StateFolder::FromXdg(const char* xdgStateHome, const char* home)
+std::string StateFolder::FromXdg(const char* xdgStateHome, const char* home)
 {
     // A relative value is not a place the user named: the freedesktop rules ignore it.
-    if (IsAbsolute(xdgStateHome))
-        return std::filesystem::path(xdgStateHome) / "flock";
-    if (IsAbsolute(home))
-        return std::filesystem::path(home) / ".local" / "state" / "flock";
+    if (Absolute(xdgStateHome))
+        return Join(xdgStateHome, "flock");
+    if (Absolute(home))
+        return Join(Join(Join(home, ".local"), "state"), "flock");
     return {};
 }
 
-std::filesystem::path StateFolder::FromLocalAppData(const std::filesystem::path& localAppData)
+std::string StateFolder::FromLocalAppData(const std::string& localAppData)
 {
-    if (localAppData.empty() || !localAppData.is_absolute())
+    if (!Utf8File::IsAbsolute(localAppData))
         return {};
-    return localAppData / "Flock";
+    return Join(localAppData, "Flock");
 }
 
-std::filesystem::path StateFolder::ForThisUser()
+std::string StateFolder::ForThisUser()
 {
 #ifdef _WIN32
     // The wide variable, so that a user name outside the ANSI code page survives.
     const wchar_t* localAppData = _wgetenv(L"LOCALAPPDATA");
-    return FromLocalAppData(localAppData ? std::filesystem::path(localAppData)
-                                         : std::filesystem::path());
+    return FromLocalAppData(localAppData ? Utf8File::FromWide(localAppData) : std::string());
 #else
     return FromXdg(std::getenv("XDG_STATE_HOME"), std::getenv("HOME"));
 #endif
 }
 
-bool StateFolder::Make(const std::filesystem::path& folder, std::string& why)
+bool StateFolder::Make(const std::string& folder, std::string& why)
 {
-    std::error_code error;
-    std::filesystem::create_directories(folder, error);
-    if (error)
-    {
-        why = error.message();
-        return false;
-    }
-    if (!std::filesystem::is_directory(folder, error))
-    {
-        why = "it is not a folder";
-        return false;
-    }
-    return true;
+    const int error = Utf8File::MakeFolders(folder);
+    if (error == 0)
+        return true;
+    why = error == ENOTDIR ? "a file stands where a folder must be" : std::strerror(error);
+    return false;
 }

@@ -2,9 +2,8 @@
 // The per-user folder where a desktop core keeps the kit's log, as desktop programs keep
 // theirs, never the folder the program was started in: $XDG_STATE_HOME/flock on Linux and
 // other freedesktop systems (~/.local/state/flock when the variable is unset or not an
-// absolute path), %LOCALAPPDATA%\Flock on Windows.
+// absolute path), %LOCALAPPDATA%\Flock on Windows. Paths are UTF-8 (Utf8File).
 
-#include <filesystem>
 #include <string>
 
 class StateFolder
@@ -12,12 +11,12 @@ class StateFolder
 public:
     // The folder named by the environment's values (null when unset); empty when they
     // name none.
-    static std::filesystem::path FromXdg(const char* xdgStateHome, const char* home);
-    static std::filesystem::path FromLocalAppData(const std::filesystem::path& localAppData);
+    static std::string FromXdg(const char* xdgStateHome, const char* home);
+    static std::string FromLocalAppData(const std::string& localAppData);
     // This user's folder, from this process's environment; empty when it names none.
-    static std::filesystem::path ForThisUser();
+    static std::string ForThisUser();
 
     // Makes folder with the folders above it when missing; false, with the reason in
     // words in why, when it cannot be made or is not a folder.
-    static bool Make(const std::filesystem::path& folder, std::string& why);
+    static bool Make(const std::string& folder, std::string& why);
 };

@@ -4,7 +4,10 @@
 #include <sys/stat.h>
 
 #if defined(_WIN32)
+#include <direct.h>
 #include <windows.h>
+#else
+#include <sys/types.h>
 #endif
 
 #if defined(_WIN32)
@@ -47,6 +50,7 @@ int Utf8File::Stat(const std::string& path, Status* status)
     if (_wstat64(wide.c_str(), &info) != 0)
         return errno;
     status->regular = (info.st_mode & _S_IFMT) == _S_IFREG;
+    status->folder = (info.st_mode & _S_IFMT) == _S_IFDIR;
     status->size = info.st_size;
     return 0;
 }
@@ -62,6 +66,29 @@ std::FILE* Utf8File::Open(const std::string& path, const char* mode)
     }
     return _wfopen(wide.c_str(), wideMode.c_str());
 }
+
+namespace
+{
+int MakeOneFolder(const std::string& path)
+{
+    std::wstring wide;
+    if (!Utf8File::ToWide(path, &wide))
+        return EILSEQ;
+    return _wmkdir(wide.c_str()) == 0 ? 0 : errno;
+}
+
+bool IsSeparator(char letter)
+{
+    return letter == '\\' || letter == '/';
+}
+}
+
+bool Utf8File::IsAbsolute(const std::string& path)
+{
+    const bool drive = path.size() >= 3 && path[1] == ':' && IsSeparator(path[2]);
+    const bool share = path.size() >= 2 && IsSeparator(path[0]) && IsSeparator(path[1]);
+    return drive || share;
+}
 #else
 int Utf8File::Stat(const std::string& path, Status* status)
 {
@@ -69,6 +96,7 @@ int Utf8File::Stat(const std::string& path, Status* status)
     if (stat(path.c_str(), &info) != 0)
         return errno;
     status->regular = S_ISREG(info.st_mode);
+    status->folder = S_ISDIR(info.st_mode);
     status->size = static_cast<std::int64_t>(info.st_size);
     return 0;
 }
@@ -77,4 +105,44 @@ std::FILE* Utf8File::Open(const std::string& path, const char* mode)
 {
     return std::fopen(path.c_str(), mode);
 }
+
+namespace
+{
+int MakeOneFolder(const std::string& path)
+{
+    return mkdir(path.c_str(), 0777) == 0 ? 0 : errno;
+}
+
+bool IsSeparator(char letter)
+{
+    return letter == '/';
+}
+}
+
+bool Utf8File::IsAbsolute(const std::string& path)
+{
+    return !path.empty() && path[0] == '/';
+}
 #endif
+
+int Utf8File::MakeFolders(const std::string& path)
+{
+    // Each folder from the top down; one that is there already is passed over.
+    for (std::size_t end = 1; end <= path.size(); ++end)
+    {
+        if (end < path.size() && !IsSeparator(path[end]))
+            continue;
+        const std::string folder = path.substr(0, end);
+        Status status{};
+        if (Stat(folder, &status) == 0)
+        {
+            if (!status.folder)
+                return ENOTDIR;
+            continue;
+        }
+        const int error = MakeOneFolder(folder);
+        if (error != 0 && error != EEXIST)
+            return error;
+    }
+    return 0;
+}

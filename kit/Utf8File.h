@@ -15,6 +15,7 @@ public:
     struct Status
     {
         bool regular;
+        bool folder;
         std::int64_t size;
     };
 
@@ -30,6 +31,12 @@ public:
     static int Stat(const std::string& path, Status* status);
     // The C runtime's fopen for a UTF-8 name; null with errno set on failure.
     static std::FILE* Open(const std::string& path, const char* mode);
+    // Makes the folder path and the folders above it that are missing: 0 once it is a
+    // folder, or the errno value of the failure (ENOTDIR where a file stands in the way).
+    static int MakeFolders(const std::string& path);
+    // Whether path names a place from the root (or a drive's root) rather than from the
+    // working folder.
+    static bool IsAbsolute(const std::string& path);
 
 #if defined(_WIN32)
     // UTF-8 to UTF-16; false for text that is not UTF-8.

@@ -35,6 +35,9 @@ wine_prefix() {
       e2e_fail "expected to copy $registry, got a failure"
   done
   trap wine_cleanup EXIT
+  # The kit keeps its log in %LOCALAPPDATA%\Flock, which Wine sets to the user's folder
+  # in the prefix, whatever the environment says.
+  E2E_LOG="$WINEPREFIX/drive_c/users/$(id -un)/AppData/Local/Flock/kit_log.html"
 }
 
 wine_cleanup() {

@@ -110,8 +110,8 @@ case "$mode" in
 
     mkdir "$WORK/elsewhere"
     run_flock "$program_files/flock.exe" "$WORK/elsewhere"
-    expect_loaded_from "$WORK/elsewhere/kit_log.html" 'C:\Program Files\Flock\enemyBullet.png'
-    rm -f "$WORK/elsewhere/kit_log.html"
+    expect_loaded_from "$E2E_LOG" 'C:\Program Files\Flock\enemyBullet.png'
+    rm -f "$E2E_LOG"
 
     # The uninstaller copies itself to %TEMP% and returns at once; the copy finishes
     # the work, so the test waits for every program of its prefix to end.
@@ -148,14 +148,19 @@ case "$mode" in
 
     mkdir "$WORK/elsewhere"
     check_icon=1 run_flock "$top/flock.exe" "$WORK/elsewhere"
-    expect_loaded_from "$WORK/elsewhere/kit_log.html" "$(windows_path "$top")\\enemyBullet.png"
+    expect_loaded_from "$E2E_LOG" "$(windows_path "$top")\\enemyBullet.png"
+    # Nothing is written where the program was started; the log names the version.
+    left=$(ls -A "$WORK/elsewhere")
+    [ -z "$left" ] || e2e_fail "expected the folder it was started in left empty, got: $left"
+    head -1 "$E2E_LOG" | grep -qF "Flock $version" ||
+      e2e_fail "expected the log's first line to name Flock $version, got: $(head -1 "$E2E_LOG")"
 
     # The working folder's name is carried as it is too: the sprite found there.
     working="$WORK/Ärger mit 空白"
     mkdir "$working"
     cp "$top/enemyBullet.png" "$working/"
     run_flock "$top/flock.exe" "$working"
-    expect_loaded_from "$working/kit_log.html" "the working folder"
+    expect_loaded_from "$E2E_LOG" "the working folder"
     e2e_pass "unpacked into '$FOLDER_NAME' and started from elsewhere: the flock, the sprite's folder named as it is"
     ;;
   *)

@@ -130,7 +130,7 @@ case "$mode" in
     box_then_empty_world
     end_with_escape
     e2e_expect_clean_end '^flock: .*enemyBullet\.png'
-    grep -q 'class="error".*enemyBullet\.png.*file not found' "$WORK/kit_log.html" ||
+    grep -q 'class="error".*enemyBullet\.png.*file not found' "$E2E_LOG" ||
       e2e_fail "expected an error entry naming the missing enemyBullet.png in kit_log.html, got none"
     # The folders searched are Windows paths with one separator style.
     said=$(tr -d '\r' <"$WORK/stderr")

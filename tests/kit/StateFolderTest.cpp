@@ -32,14 +32,14 @@ TEST(StateFolder, NamedByXdgStateHomeElseHome)
              XdgCase{"relative home", nullptr, "home", ""},
              XdgCase{"neither", nullptr, nullptr, ""},
          })
-        EXPECT_EQ(StateFolder::FromXdg(test.xdgStateHome, test.home).string(), test.expected)
+        EXPECT_EQ(StateFolder::FromXdg(test.xdgStateHome, test.home), test.expected)
             << test.name;
 }
 
 TEST(StateFolder, LocalAppDataOnlyWhenAbsolute)
 {
     EXPECT_EQ(StateFolder::FromLocalAppData("/users/Zoë Ünï/AppData/Local"),
-              std::filesystem::path("/users/Zoë Ünï/AppData/Local/Flock"));
+              "/users/Zoë Ünï/AppData/Local/Flock");
     EXPECT_TRUE(StateFolder::FromLocalAppData("").empty());
     EXPECT_TRUE(StateFolder::FromLocalAppData("AppData").empty());
 }
@@ -81,9 +81,9 @@ TEST_F(StateFolderOnDisk, AFileInTheFolderPlaceLeavesTheRunWithoutALog)
     std::ofstream(blocker) << "not a folder";
     ASSERT_EQ(setenv("XDG_STATE_HOME", blocker.c_str(), 1), 0);
     std::string why;
-    EXPECT_FALSE(StateFolder::Make(blocker / "flock", why));
-    EXPECT_FALSE(why.empty());
-    EXPECT_FALSE(StateFolder::Make(blocker, why)) << "a file is not a folder";
+    EXPECT_FALSE(StateFolder::Make((blocker / "flock").string(), why));
+    EXPECT_EQ(why, "a file stands where a folder must be");
+    EXPECT_FALSE(StateFolder::Make(blocker.string(), why)) << "a file is not a folder";
 
     testing::internal::CaptureStderr();
     KitLog::OpenInStateFolder();
