@@ -29,9 +29,15 @@ if(WIN32)
   set(CPACK_NSIS_PACKAGE_NAME Flock)
   set(CPACK_NSIS_DISPLAY_NAME Flock)
   # A 64-bit, Unicode installer: CPack's default is a 32-bit one, which does nothing
-  # where Windows (or Wine) has no 32-bit side. A line of the installer's script, so
-  # not a makensis argument, which CPack would split at the space.
-  set(CPACK_NSIS_DEFINES "Target amd64-unicode")
+  # where Windows (or Wine) has no 32-bit side. Lines of the installer's script, so
+  # not makensis arguments, which CPack would split at the spaces. The installer's own
+  # properties carry the version too, as the program's do (values without spaces:
+  # CPack turns the spaces of a quoted value into list separators).
+  set(CPACK_NSIS_DEFINES "Target amd64-unicode
+VIProductVersion ${PROJECT_VERSION}.0
+VIAddVersionKey /LANG=1033 ProductName Flock
+VIAddVersionKey /LANG=1033 ProductVersion ${PROJECT_VERSION}
+VIAddVersionKey /LANG=1033 FileVersion ${PROJECT_VERSION}")
   set(CPACK_NSIS_INSTALL_ROOT "$PROGRAMFILES64")
   set(CPACK_PACKAGE_EXECUTABLES flock Flock)
   set(CPACK_NSIS_EXECUTABLES_DIRECTORY .)
