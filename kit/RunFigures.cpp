@@ -118,13 +118,19 @@ void RunFigures::ReturnToProgram(std::uint64_t now)
     returned = true;
 }
 
-void RunFigures::FirstFrameShown()
+bool RunFigures::FrameShown(std::uint64_t msSinceStart)
 {
-    firstFrameAfterStartMs = MillisecondsSinceProcessStart();
+    const bool first = framesShown == 0;
+    if (first)
+    {
+        firstFrameMs = msSinceStart;
+        firstFrameAfterStartMs = MillisecondsSinceProcessStart();
+    }
+    ++framesShown;
+    return first;
 }
 
-std::string RunFigures::Summary(std::uint64_t framesShown, std::uint64_t runMs,
-                                std::uint64_t firstFrameMs, const char* kitName) const
+std::string RunFigures::Summary(std::uint64_t runMs, const char* kitName) const
 {
     const double cpuMs = ProcessCpuMilliseconds();
     const double seconds = static_cast<double>(runMs) / 1000.0;

@@ -18,19 +18,23 @@ public:
     void LeaveUpdate(std::uint64_t now, std::uint64_t waited);
     // Update hands the frame back to the program at now, after pacing.
     void ReturnToProgram(std::uint64_t now);
-    // The first frame reached the screen.
-    void FirstFrameShown();
+    // A frame reached the screen, msSinceStart after the core started; true for the
+    // run's first, whose times the summary tells.
+    bool FrameShown(std::uint64_t msSinceStart);
+    std::uint64_t FramesShown() const { return framesShown; }
 
     // Words on the display server's share of the run (or why it is not known), for the
     // end of the summary line; none unless a core sets them.
     void SetDisplayServer(const std::string& text) { displayServer = text; }
 
-    // Returns the summary line, given the frames shown, the run time and the time from
-    // the start of the platform layer named kitName (such as "SDL") to the first frame.
-    std::string Summary(std::uint64_t framesShown, std::uint64_t runMs,
-                        std::uint64_t firstFrameMs, const char* kitName) const;
+    // Returns the summary line, given the run time and the name of the platform layer
+    // whose start the first frame's time counts from (such as "SDL").
+    std::string Summary(std::uint64_t runMs, const char* kitName) const;
 
 private:
+    std::uint64_t framesShown = 0;
+    // From the core's start to the first frame on the screen.
+    std::uint64_t firstFrameMs = 0;
     // From the process's start to the first frame on the screen; negative if unknown.
     double firstFrameAfterStartMs = -1.0;
     // Time inside Update, without its waits for the display's frame or while minimised.

@@ -176,12 +176,7 @@ bool SdlCore::Present()
     if (!presenter.Show(window))
         return false;
     steppedClock.FrameShown();
-    if (framesShown == 0)
-    {
-        firstFrameTicks = SDL_GetTicks64();
-        figures.FirstFrameShown();
-    }
-    ++framesShown;
+    figures.FrameShown(SDL_GetTicks64() - runClock.StartedAt());
     return true;
 }
 
@@ -383,7 +378,7 @@ void SdlCore::Shutdown()
     if (window)
     {
         KitLog::Info(presenter.Figures());
-        figures.SetDisplayServer(serverCpu.Describe(framesShown));
+        figures.SetDisplayServer(serverCpu.Describe(figures.FramesShown()));
     }
     texts.Release();
     texts.GetRenderer().Close();
@@ -397,7 +392,5 @@ void SdlCore::Shutdown()
     IMG_Quit();
     if (sdlStarted)
         SDL_Quit();
-    const std::uint64_t firstFrameMs = framesShown ? firstFrameTicks - runClock.StartedAt() : 0;
-    const std::string summary = figures.Summary(framesShown, runMs, firstFrameMs, "SDL");
-    KitLog::Close(summary);
+    KitLog::Close(figures.Summary(runMs, "SDL"));
 }

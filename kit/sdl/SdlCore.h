@@ -90,7 +90,5 @@ private:
     bool pacing = true;
     FramePacer pacer;
 
-    std::uint64_t framesShown = 0;
-    std::uint64_t firstFrameTicks = 0;
     bool shutDown = false;
 };

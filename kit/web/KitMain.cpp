@@ -1,7 +1,7 @@
 // The process entry of the kit in a web page. The log is kept in memory (the page's
 // file system) and every entry goes to the browser's console as well.
 
-#include "kit/KitCore.h"
+#include "kit/KitEntry.h"
 #include "kit/KitLog.h"
 #include "kit/web/WebCore.h"
 
@@ -9,11 +9,5 @@ int main()
 {
     KitLog::SetEcho(WebCore::EchoToConsole);
     KitLog::Open(KitLog::kFileName);
-    int status = 0;
-    {
-        WebCore core;
-        status = RunKit(core);
-        core.Shutdown();
-    }
-    return status;
+    return RunKitOn<WebCore>();
 }

@@ -2,16 +2,8 @@
 # flock.js, which holds the WebAssembly module and the sprite. A page opened from disk
 # (file://) may run scripts beside it but not fetch files, so nothing is fetched.
 
-# The platform's image decoder: stb_image inside the module. Emscripten's sysroot does
-# not see the system's headers, so Debian's stb headers (libstb-dev) are copied beside
-# the build.
+# The platform's image decoder: stb_image inside the module.
 target_sources(kit_base PRIVATE kit/web/ImageCodec.cpp)
-find_path(FLOCK_STB_DIR stb/stb_image.h PATHS /usr/include NO_CMAKE_FIND_ROOT_PATH REQUIRED)
-foreach(header stb_image.h stb_image_write.h)
-  configure_file(${FLOCK_STB_DIR}/stb/${header} ${CMAKE_BINARY_DIR}/stb-include/stb/${header}
-                 COPYONLY)
-endforeach()
-target_include_directories(kit_base SYSTEM PUBLIC ${CMAKE_BINARY_DIR}/stb-include)
 
 add_library(kit_web STATIC kit/web/WebCore.cpp kit/web/CanvasTextRenderer.cpp kit/web/CanvasPresenter.cpp)
 target_link_libraries(kit_web PUBLIC kit_base)

@@ -249,13 +249,10 @@ void WebCore::Present()
         CanvasTextRenderer::Draw(text.rendering, text.x, text.y);
     steppedClock.FrameShown();
 
-    if (framesShown == 0)
-    {
-        firstFrameMs = emscripten_get_now();
-        kit_mark_first_frame(firstFrameMs);
-        figures.FirstFrameShown();
-    }
-    ++framesShown;
+    const double nowMs = emscripten_get_now();
+    if (figures.FrameShown((static_cast<std::uint64_t>(nowMs * 1000.0) - runClock.StartedAt()) /
+                           1000u))
+        kit_mark_first_frame(nowMs);
 }
 
 bool WebCore::Update()
@@ -382,8 +379,6 @@ void WebCore::Shutdown()
     shutDown = true;
     const std::uint64_t started = runClock.StartedAt();
     const std::uint64_t runMs = opened ? (NowMicroseconds() - started) / 1000u : 0u;
-    const std::uint64_t firstMs =
-        framesShown ? (static_cast<std::uint64_t>(firstFrameMs * 1000.0) - started) / 1000u : 0u;
     texts.Release();
     queuedTexts.clear();
     if (opened)
@@ -395,5 +390,5 @@ void WebCore::Shutdown()
     }
     if (opened)
         KitLog::Info(presenter.Figures());
-    KitLog::Close(figures.Summary(framesShown, runMs, firstMs, "the page"));
+    KitLog::Close(figures.Summary(runMs, "the page"));
 }

@@ -89,7 +89,5 @@ private:
     PausableClock runClock;
     SteppedClock steppedClock;
 
-    std::uint64_t framesShown = 0;
-    double firstFrameMs = 0.0;
     bool shutDown = false;
 };

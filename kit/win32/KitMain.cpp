@@ -1,7 +1,7 @@
 // The process entry of the kit on Windows: a windowed program, which says its failures
 // on the console it was started from, if any, as well as in the log.
 
-#include "kit/KitCore.h"
+#include "kit/KitEntry.h"
 #include "kit/KitLog.h"
 #include "kit/win32/Win32Core.h"
 
@@ -52,11 +52,5 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int)
     ReachConsole();
     const ConsoleUtf8 console;
     KitLog::OpenInStateFolder();
-    int status = 0;
-    {
-        Win32Core core;
-        status = RunKit(core);
-        core.Shutdown();
-    }
-    return status;
+    return RunKitOn<Win32Core>();
 }

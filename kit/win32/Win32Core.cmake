@@ -1,28 +1,8 @@
 # The Win32 core on the Windows API alone, for Windows desktops: GDI, the Windows Imaging
 # Component and stb_image, linked statically so that the program needs no DLL of its own.
 
-# stb's headers are included as <stb/...>. Cross-built, they come from the build
-# machine's include folder, which as a whole must not be searched for Windows builds:
-# only its stb folder is linked into the build tree.
-find_path(KIT_STB_DIR stb/stb_image.h PATHS /usr/include NO_CMAKE_FIND_ROOT_PATH
-          DOC "the folder that holds stb/stb_image.h")
-if(NOT KIT_STB_DIR)
-  message(FATAL_ERROR "stb's headers are missing: set KIT_STB_DIR to the folder holding "
-                      "stb/stb_image.h")
-endif()
-if(CMAKE_CROSSCOMPILING)
-  set(KIT_STB_INCLUDE ${CMAKE_BINARY_DIR}/stb-include)
-  file(MAKE_DIRECTORY ${KIT_STB_INCLUDE})
-  if(NOT EXISTS ${KIT_STB_INCLUDE}/stb)
-    file(CREATE_LINK ${KIT_STB_DIR}/stb ${KIT_STB_INCLUDE}/stb SYMBOLIC)
-  endif()
-else()
-  set(KIT_STB_INCLUDE ${KIT_STB_DIR})
-endif()
-
 # The platform's image decoder, used by the headless core on this platform too.
 target_sources(kit_base PRIVATE kit/win32/ImageCodec.cpp)
-target_include_directories(kit_base SYSTEM PUBLIC ${KIT_STB_INCLUDE})
 target_link_libraries(kit_base PUBLIC windowscodecs ole32)
 if(MINGW)
   # The C99 printf of mingw-w64 rather than the system's, so that every printed number

@@ -429,12 +429,7 @@ bool Win32Core::Present()
     if (!shown)
         return false;
     steppedClock.FrameShown();
-    if (framesShown == 0)
-    {
-        firstFrameMs = NowMs() - runClock.StartedAt();
-        figures.FirstFrameShown();
-    }
-    ++framesShown;
+    figures.FrameShown(NowMs() - runClock.StartedAt());
     return true;
 }
 
@@ -599,9 +594,7 @@ void Win32Core::Shutdown()
     if (timerResolutionSet)
         timeEndPeriod(1);
     timerResolutionSet = false;
-    if (framesShown > 0)
+    if (figures.FramesShown() > 0)
         KitLog::Info(presenter.Figures());
-    const std::string summary =
-        figures.Summary(framesShown, runMs, framesShown ? firstFrameMs : 0, "Win32");
-    KitLog::Close(summary);
+    KitLog::Close(figures.Summary(runMs, "Win32"));
 }

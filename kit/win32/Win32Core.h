@@ -114,7 +114,5 @@ private:
     bool pacing = true;
     FramePacer pacer;
 
-    std::uint64_t framesShown = 0;
-    std::uint64_t firstFrameMs = 0;
     bool shutDown = false;
 };
