@@ -9,7 +9,7 @@
 #include "bench/PairedSamples.h"
 #include "bench/RecordedRun.h"
 #include "graphics/C_Graphics.h"
-#include "kit/FrameDamage.h"
+#include "kit/present/FrameDamage.h"
 #include "kit/headless/HeadlessCore.h"
 #include "kit/KitCore.h"
 

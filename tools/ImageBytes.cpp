@@ -7,7 +7,7 @@
 // OUTPUT gets a line "WIDTH HEIGHT" and then the B, G, R, A bytes. A refused image
 // writes "refused: REASON" to standard error and exits with status 1.
 
-#include "kit/ImageDecoder.h"
+#include "kit/image/ImageDecoder.h"
 
 #include <cstdint>
 #include <cstdio>

@@ -1,6 +1,6 @@
 #include "kit/headless/HeadlessCore.h"
 
-#include "kit/ImageDecoder.h"
+#include "kit/image/ImageDecoder.h"
 #include "kit/KitLog.h"
 
 #include <cstring>

@@ -3,7 +3,7 @@
 // and one cached surface per digit, so that a new rate renders nothing and allocates
 // nothing.
 
-#include "kit/FrameRateCounter.h"
+#include "kit/time/FrameRateCounter.h"
 #include "kit/sdl/SdlTextRenderer.h"
 
 #include <SDL.h>

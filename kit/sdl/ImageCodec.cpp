@@ -1,11 +1,11 @@
 // The SDL platform's decoder: SDL_image (libpng for PNG files), and stb_image for the
 // one kind SDL_image gets wrong.
 
-#include "kit/ImageCodec.h"
+#include "kit/image/ImageCodec.h"
 
 #include "kit/KitLog.h"
-#include "kit/PngTraits.h"
-#include "kit/StbDecoder.h"
+#include "kit/image/PngTraits.h"
+#include "kit/image/StbDecoder.h"
 #include "kit/sdl/StderrCapture.h"
 
 #include <SDL.h>

@@ -2,7 +2,7 @@
 
 #include "kit/sdl/DisplayWatch.h"
 #include "kit/sdl/ModalSignals.h"
-#include "kit/ImageDecoder.h"
+#include "kit/image/ImageDecoder.h"
 #include "kit/KitLog.h"
 #include "kit/sdl/StderrCapture.h"
 #include "kit/sdl/WindowIcon.h"

@@ -3,7 +3,7 @@
 // at 12 pixels onto a surface of its own, which the kit's text cache keeps.
 
 #include "kit/KitCore.h"
-#include "kit/TextCache.h"
+#include "kit/present/TextCache.h"
 
 #include <SDL.h>
 #include <SDL_ttf.h>

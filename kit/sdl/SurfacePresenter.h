@@ -5,7 +5,7 @@
 // elsewhere, and after anything that may have spoilt the window's picture, the whole
 // frame.
 
-#include "kit/DamagePresenter.h"
+#include "kit/present/DamagePresenter.h"
 
 #include <SDL.h>
 

@@ -8,7 +8,7 @@
 // One frame: Begin(frame), AddText for each text to be drawn, Show(frame), then the
 // texts are drawn over the canvas.
 
-#include "kit/DamagePresenter.h"
+#include "kit/present/DamagePresenter.h"
 
 #include <cstdint>
 #include <string>

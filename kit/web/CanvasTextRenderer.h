@@ -3,7 +3,7 @@
 // page's side by id, which the kit's text cache keeps.
 
 #include "kit/KitCore.h"
-#include "kit/TextCache.h"
+#include "kit/present/TextCache.h"
 
 // One rendering: its id on the page's side and its size in pixels.
 struct CanvasText

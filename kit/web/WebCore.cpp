@@ -1,6 +1,6 @@
 #include "kit/web/WebCore.h"
 
-#include "kit/ImageDecoder.h"
+#include "kit/image/ImageDecoder.h"
 #include "kit/KitLog.h"
 
 #include <emscripten.h>

@@ -6,12 +6,12 @@
 // blocking loop runs as written. The page's options KIT_PARTIAL_PRESENT=0 and
 // KIT_STEPPED_CLOCK=STEP,STOP are the desktop program's diagnostics of the same names.
 
-#include "kit/FrameRateCounter.h"
-#include "kit/KeyState.h"
+#include "kit/time/FrameRateCounter.h"
+#include "kit/input/KeyState.h"
 #include "kit/KitCore.h"
-#include "kit/PausableClock.h"
-#include "kit/RunFigures.h"
-#include "kit/SteppedClock.h"
+#include "kit/time/PausableClock.h"
+#include "kit/time/RunFigures.h"
+#include "kit/time/SteppedClock.h"
 #include "kit/web/CanvasPresenter.h"
 #include "kit/web/CanvasTextRenderer.h"
 

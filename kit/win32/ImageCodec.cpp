@@ -2,12 +2,12 @@
 // bytes it gives as they are stored; stb_image for those where it may not (see
 // PngTraits).
 
-#include "kit/ImageCodec.h"
+#include "kit/image/ImageCodec.h"
 
-#include "kit/ImageDecoder.h"
-#include "kit/StbDecoder.h"
-#include "kit/PngChunks.h"
-#include "kit/PngTraits.h"
+#include "kit/image/ImageDecoder.h"
+#include "kit/image/StbDecoder.h"
+#include "kit/image/PngChunks.h"
+#include "kit/image/PngTraits.h"
 
 #ifndef WIN32_LEAN_AND_MEAN
 #define WIN32_LEAN_AND_MEAN

@@ -1,6 +1,6 @@
 #include "kit/win32/Win32Core.h"
 
-#include "kit/ImageDecoder.h"
+#include "kit/image/ImageDecoder.h"
 #include "kit/KitLog.h"
 #include "kit/Utf8File.h"
 #include "kit/win32/Resources.h"

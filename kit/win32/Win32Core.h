@@ -3,14 +3,14 @@
 // buffer through GDI, texts drawn by GDI over it, images from the Windows Imaging
 // Component, the keyboard by virtual-key code and Windows' message box.
 
-#include "kit/DamagePresenter.h"
-#include "kit/FrameRateCounter.h"
-#include "kit/FramePacer.h"
+#include "kit/present/DamagePresenter.h"
+#include "kit/time/FrameRateCounter.h"
+#include "kit/time/FramePacer.h"
 #include "kit/KitCore.h"
-#include "kit/PausableClock.h"
-#include "kit/RunFigures.h"
-#include "kit/SteppedClock.h"
-#include "kit/KeyState.h"
+#include "kit/time/PausableClock.h"
+#include "kit/time/RunFigures.h"
+#include "kit/time/SteppedClock.h"
+#include "kit/input/KeyState.h"
 
 #ifndef WIN32_LEAN_AND_MEAN
 #define WIN32_LEAN_AND_MEAN

@@ -5,7 +5,7 @@
 // same bits.
 
 #include "app/C_World.h"
-#include "kit/ImageDecoder.h"
+#include "kit/image/ImageDecoder.h"
 #include "tests/support/KitFixture.h"
 #include "tests/support/TempFolder.h"
 #include "tools/FrameFile.h"

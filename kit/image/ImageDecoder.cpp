@@ -1,0 +1,125 @@
+#include "kit/image/ImageDecoder.h"
+
+#include "kit/image/ImageCodec.h"
+#include "kit/image/ImageLocator.h"
+#include "kit/KitLog.h"
+#include "kit/image/PngChunks.h"
+#include "kit/Utf8File.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+namespace
+{
+struct FileCloser
+{
+    void operator()(std::FILE* file) const { std::fclose(file); }
+};
+using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
+}
+
+bool ImageDecoder::CheckHeader(const std::uint8_t* data, std::size_t size, std::string* reason)
+{
+    PngChunks chunks(data, size);
+    PngChunks::Chunk header{};
+    if (!chunks.Next(&header) || !PngChunks::IsType(header, "IHDR") || header.length < 8)
+        return true;
+    // Both sizes are below 2^32, so their product fits 64 unsigned bits (not signed).
+    const std::uint64_t width = PngChunks::ReadBigEndian32(header.data);
+    const std::uint64_t height = PngChunks::ReadBigEndian32(header.data + 4);
+    if (width * height > static_cast<std::uint64_t>(kMaxPixels))
+    {
+        *reason = "image of " + std::to_string(width) + " x " + std::to_string(height) +
+                  " pixels is larger than the kit accepts";
+        return false;
+    }
+    return true;
+}
+
+bool ImageDecoder::Load(const char* fileName, std::uint8_t** pixels, int* width, int* height,
+                        std::string* reason)
+{
+    std::string searched;
+    const std::string path = ImageLocator::Find(fileName, &searched);
+    if (path.empty())
+    {
+        *reason = searched.empty() ? "file not found" : "file not found in " + searched;
+        return false;
+    }
+    Utf8File::Status info{};
+    if (const int error = Utf8File::Stat(path, &info))
+    {
+        *reason = std::string("cannot open: ") + std::strerror(error);
+        return false;
+    }
+    if (!info.regular)
+    {
+        *reason = "not a regular file";
+        return false;
+    }
+    if (info.size > kMaxFileBytes)
+    {
+        *reason = "file of " + std::to_string(info.size) + " bytes is larger than the kit accepts";
+        return false;
+    }
+    FilePtr file(Utf8File::Open(path, "rb"));
+    if (!file)
+    {
+        *reason = std::string("cannot open: ") + std::strerror(errno);
+        return false;
+    }
+    // A file that shrank since stat is decoded as far as it goes, and refused by the
+    // decoder if that is not a whole image.
+    std::vector<std::uint8_t> data(static_cast<std::size_t>(info.size));
+    const std::size_t got = std::fread(data.data(), 1, data.size(), file.get());
+    if (std::ferror(file.get()))
+    {
+        *reason = "cannot read the file";
+        return false;
+    }
+    if (got == 0)
+    {
+        *reason = "cannot decode: the file is empty";
+        return false;
+    }
+    if (!CheckHeader(data.data(), got, reason))
+        return false;
+    std::uint8_t* decoded = nullptr;
+    int decodedWidth = 0;
+    int decodedHeight = 0;
+    if (!ImageCodec::Decode(data.data(), got, &decoded, &decodedWidth, &decodedHeight, reason))
+        return false;
+    if (decodedWidth <= 0 || decodedHeight <= 0 ||
+        std::int64_t{decodedWidth} * decodedHeight > kMaxPixels)
+    {
+        delete[] decoded;
+        *reason = "image size out of range";
+        return false;
+    }
+    *pixels = decoded;
+    *width = decodedWidth;
+    *height = decodedHeight;
+    const bool inWorkingFolder = path == fileName && !ImageLocator::IsAbsolute(path);
+    KitLog::Info(std::string("loaded the image ") + fileName + " from " +
+                 (inWorkingFolder ? std::string("the working folder") : path) + ", " +
+                 std::to_string(decodedWidth) + " x " + std::to_string(decodedHeight) +
+                 " pixels");
+    return true;
+}
+
+bool ImageDecoder::LoadTexture(const char* fileName, std::uint8_t** pixels, int* width,
+                               int* height, Report report)
+{
+    std::string reason;
+    if (Load(fileName, pixels, width, height, &reason))
+        return true;
+    const std::string line = std::string("cannot load the image ") + fileName + ": " + reason;
+    if (report == Report::StderrAndLog)
+        KitLog::Error(line);
+    else
+        KitLog::Info(line);
+    return false;
+}

@@ -1,0 +1,67 @@
+#include "kit/image/PngChunks.h"
+
+#include <array>
+#include <cstring>
+
+namespace
+{
+constexpr std::array<std::uint32_t, 256> MakeCrcTable()
+{
+    std::array<std::uint32_t, 256> table{};
+    for (std::uint32_t n = 0; n < 256; ++n)
+    {
+        std::uint32_t c = n;
+        for (int k = 0; k < 8; ++k)
+            c = (c & 1u) ? 0xedb88320u ^ (c >> 1) : c >> 1;
+        table[n] = c;
+    }
+    return table;
+}
+constexpr std::array<std::uint32_t, 256> kCrcTable = MakeCrcTable();
+
+std::uint32_t Crc32(std::uint32_t c, const std::uint8_t* bytes, std::size_t length)
+{
+    for (std::size_t i = 0; i < length; ++i)
+        c = kCrcTable[(c ^ bytes[i]) & 0xffu] ^ (c >> 8);
+    return c;
+}
+}
+
+PngChunks::PngChunks(const std::uint8_t* data, std::size_t sizeValue) : bytes(data), size(sizeValue)
+{
+    static const std::uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+    png = size >= sizeof kSignature && std::memcmp(data, kSignature, sizeof kSignature) == 0;
+}
+
+bool PngChunks::Next(Chunk* chunk)
+{
+    if (!png || ended || at + 12 > size)
+        return false;
+    const std::uint64_t length = ReadBigEndian32(bytes + at);
+    if (length > size - at - 12)
+        return false;
+    chunk->length = static_cast<std::uint32_t>(length);
+    chunk->type = bytes + at + 4;
+    chunk->data = bytes + at + 8;
+    chunk->storedCrc = ReadBigEndian32(chunk->data + length);
+    ended = IsType(*chunk, "IEND");
+    at += static_cast<std::size_t>(length) + 12;
+    return true;
+}
+
+bool PngChunks::IsType(const Chunk& chunk, const char* type)
+{
+    return std::memcmp(chunk.type, type, 4) == 0;
+}
+
+std::uint32_t PngChunks::Crc(const Chunk& chunk)
+{
+    // The type's four bytes and the data follow each other in the file.
+    return Crc32(0xffffffffu, chunk.type, std::size_t{chunk.length} + 4) ^ 0xffffffffu;
+}
+
+std::uint32_t PngChunks::ReadBigEndian32(const std::uint8_t* b)
+{
+    return (std::uint32_t{b[0]} << 24) | (std::uint32_t{b[1]} << 16) | (std::uint32_t{b[2]} << 8) |
+           std::uint32_t{b[3]};
+}

@@ -1,0 +1,590 @@
+#include "kit/present/FrameDamage.h"
+
+#include <algorithm>
+#include <bit>
+#include <cstdlib>
+#include <cstring>
+
+// Every x86-64 processor has SSE2; GCC and Clang say so with __SSE2__, Visual C++ only
+// by its target, _M_X64.
+#if defined(__SSE2__) || defined(_M_X64)
+#define FRAME_DAMAGE_SSE2 1
+#include <emmintrin.h>
+#endif
+// GCC and Clang on x86-64 build an AVX2 compare beside the portable one and pick it
+// once at start-up when the processor has AVX2.
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#define FRAME_DAMAGE_AVX2 1
+#include <immintrin.h>
+#endif
+
+// The block scan is written once and inlined into each kernel's row loop.
+#if defined(__GNUC__) || defined(__clang__)
+#define FRAME_DAMAGE_INLINE __attribute__((always_inline)) inline
+#else
+#define FRAME_DAMAGE_INLINE inline
+#endif
+
+namespace
+{
+constexpr int kBitsPerWord = 64;
+static_assert(FrameDamage::kBlockColumns == kBitsPerWord, "a block is one word of change bits");
+// Beyond any 32-bit colour: the block's pixels are known to differ among themselves
+// (kMixed), or nothing is known of them (kUnknown).
+constexpr std::uint64_t kMixed = ~std::uint64_t{0};
+constexpr std::uint64_t kUnknown = kMixed - 1;
+constexpr std::uint64_t kLastColour = 0xFFFFFFFFu;
+
+std::uint32_t PixelAt(const std::uint8_t* pixels, int column)
+{
+    std::uint32_t pixel = 0;
+    std::memcpy(&pixel, pixels + column * 4, 4);
+    return pixel;
+}
+
+// Each kernel gives, for the `columns` (at most 64) pixels of a block, one bit per pixel
+// set where they differ from the other block's (Differs) or from one colour
+// (DiffersFrom). A whole block that matches costs one pass of loads and an or.
+struct ScalarKernel
+{
+    // Two pixels per 64-bit load: whether a whole block's pixels all equal b's (or the
+    // two-pixel pattern pair), which is the common case and needs no bit per pixel.
+    static std::uint64_t Word(const std::uint8_t* pixels, int index)
+    {
+        std::uint64_t word = 0;
+        std::memcpy(&word, pixels + index * 8, 8);
+        return word;
+    }
+
+    static bool SameBlock(const std::uint8_t* a, const std::uint8_t* b)
+    {
+        std::uint64_t any = 0;
+        for (int index = 0; index < kBitsPerWord / 2; ++index)
+            any |= Word(a, index) ^ Word(b, index);
+        return any == 0;
+    }
+
+    static bool BlockIs(const std::uint8_t* a, std::uint64_t pair)
+    {
+        std::uint64_t any = 0;
+        for (int index = 0; index < kBitsPerWord / 2; ++index)
+            any |= Word(a, index) ^ pair;
+        return any == 0;
+    }
+
+    static std::uint64_t Differs(const std::uint8_t* a, const std::uint8_t* b, int columns)
+    {
+        if (columns == kBitsPerWord && SameBlock(a, b))
+            return 0;
+        std::uint64_t word = 0;
+        for (int column = 0; column < columns; ++column)
+            word |= static_cast<std::uint64_t>(PixelAt(a, column) != PixelAt(b, column)) << column;
+        return word;
+    }
+
+    static std::uint64_t DiffersFrom(const std::uint8_t* a, std::uint32_t colour, int columns)
+    {
+        if (columns == kBitsPerWord && BlockIs(a, colour * std::uint64_t{0x100000001}))
+            return 0;
+        std::uint64_t word = 0;
+        for (int column = 0; column < columns; ++column)
+            word |= static_cast<std::uint64_t>(PixelAt(a, column) != colour) << column;
+        return word;
+    }
+
+    static bool Uniform(const std::uint8_t* a, std::uint32_t colour, int columns)
+    {
+        return DiffersFrom(a, colour, columns) == 0;
+    }
+};
+
+#if defined(FRAME_DAMAGE_SSE2)
+// Four pixels per compare.
+struct Sse2Kernel
+{
+    static __m128i Load(const std::uint8_t* pixels, int column)
+    {
+        return _mm_loadu_si128(reinterpret_cast<const __m128i*>(pixels + column * 4));
+    }
+
+    static std::uint64_t Unequal(__m128i left, __m128i right)
+    {
+        const int equal = _mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(left, right)));
+        return static_cast<std::uint64_t>(~equal & 0xF);
+    }
+
+    static std::uint64_t Differs(const std::uint8_t* a, const std::uint8_t* b, int columns)
+    {
+        if (columns == kBitsPerWord)
+        {
+            __m128i any = _mm_setzero_si128();
+            for (int column = 0; column < kBitsPerWord; column += 4)
+                any = _mm_or_si128(any, _mm_xor_si128(Load(a, column), Load(b, column)));
+            if (_mm_movemask_epi8(_mm_cmpeq_epi8(any, _mm_setzero_si128())) == 0xFFFF)
+                return 0;
+        }
+        std::uint64_t word = 0;
+        int column = 0;
+        for (; column + 4 <= columns; column += 4)
+            word |= Unequal(Load(a, column), Load(b, column)) << column;
+        if (column < columns)
+            word |= ScalarKernel::Differs(a + column * 4, b + column * 4, columns - column)
+                    << column;
+        return word;
+    }
+
+    static std::uint64_t DiffersFrom(const std::uint8_t* a, std::uint32_t colour, int columns)
+    {
+        const __m128i wide = _mm_set1_epi32(static_cast<int>(colour));
+        if (columns == kBitsPerWord)
+        {
+            __m128i any = _mm_setzero_si128();
+            for (int column = 0; column < kBitsPerWord; column += 4)
+                any = _mm_or_si128(any, _mm_xor_si128(Load(a, column), wide));
+            if (_mm_movemask_epi8(_mm_cmpeq_epi8(any, _mm_setzero_si128())) == 0xFFFF)
+                return 0;
+        }
+        std::uint64_t word = 0;
+        int column = 0;
+        for (; column + 4 <= columns; column += 4)
+            word |= Unequal(Load(a, column), wide) << column;
+        if (column < columns)
+            word |= ScalarKernel::DiffersFrom(a + column * 4, colour, columns - column) << column;
+        return word;
+    }
+
+    static bool Uniform(const std::uint8_t* a, std::uint32_t colour, int columns)
+    {
+        const __m128i wide = _mm_set1_epi32(static_cast<int>(colour));
+        __m128i any = _mm_setzero_si128();
+        int column = 0;
+        for (; column + 4 <= columns; column += 4)
+            any = _mm_or_si128(any, _mm_xor_si128(Load(a, column), wide));
+        return _mm_movemask_epi8(_mm_cmpeq_epi8(any, _mm_setzero_si128())) == 0xFFFF &&
+               ScalarKernel::Uniform(a + column * 4, colour, columns - column);
+    }
+};
+#endif
+
+#if defined(FRAME_DAMAGE_AVX2)
+// Eight pixels per compare.
+struct Avx2Kernel
+{
+    __attribute__((target("avx2"))) static __m256i Load(const std::uint8_t* pixels, int column)
+    {
+        return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(pixels + column * 4));
+    }
+
+    __attribute__((target("avx2"))) static std::uint64_t Unequal(__m256i left, __m256i right)
+    {
+        const int equal =
+            _mm256_movemask_ps(_mm256_castsi256_ps(_mm256_cmpeq_epi32(left, right)));
+        return static_cast<std::uint64_t>(~equal & 0xFF);
+    }
+
+    __attribute__((target("avx2"))) static std::uint64_t Differs(const std::uint8_t* a,
+                                                                 const std::uint8_t* b,
+                                                                 int columns)
+    {
+        if (columns == kBitsPerWord)
+        {
+            __m256i any = _mm256_setzero_si256();
+            for (int column = 0; column < kBitsPerWord; column += 8)
+                any = _mm256_or_si256(any, _mm256_xor_si256(Load(a, column), Load(b, column)));
+            if (_mm256_testz_si256(any, any))
+                return 0;
+        }
+        std::uint64_t word = 0;
+        int column = 0;
+        for (; column + 8 <= columns; column += 8)
+            word |= Unequal(Load(a, column), Load(b, column)) << column;
+        if (column < columns)
+            word |= ScalarKernel::Differs(a + column * 4, b + column * 4, columns - column)
+                    << column;
+        return word;
+    }
+
+    __attribute__((target("avx2"))) static std::uint64_t DiffersFrom(const std::uint8_t* a,
+                                                                     std::uint32_t colour,
+                                                                     int columns)
+    {
+        const __m256i wide = _mm256_set1_epi32(static_cast<int>(colour));
+        if (columns == kBitsPerWord)
+        {
+            __m256i any = _mm256_setzero_si256();
+            for (int column = 0; column < kBitsPerWord; column += 8)
+                any = _mm256_or_si256(any, _mm256_xor_si256(Load(a, column), wide));
+            if (_mm256_testz_si256(any, any))
+                return 0;
+        }
+        std::uint64_t word = 0;
+        int column = 0;
+        for (; column + 8 <= columns; column += 8)
+            word |= Unequal(Load(a, column), wide) << column;
+        if (column < columns)
+            word |= ScalarKernel::DiffersFrom(a + column * 4, colour, columns - column) << column;
+        return word;
+    }
+
+    __attribute__((target("avx2"))) static bool Uniform(const std::uint8_t* a,
+                                                        std::uint32_t colour, int columns)
+    {
+        const __m256i wide = _mm256_set1_epi32(static_cast<int>(colour));
+        __m256i any = _mm256_setzero_si256();
+        int column = 0;
+        for (; column + 8 <= columns; column += 8)
+            any = _mm256_or_si256(any, _mm256_xor_si256(Load(a, column), wide));
+        return _mm256_testz_si256(any, any) &&
+               ScalarKernel::Uniform(a + column * 4, colour, columns - column);
+    }
+};
+#endif
+
+// Compares one row of the frame with the shown row block by block, writing every word
+// of change bits up to the row's end; returns whether any pixel differs. shownColours
+// are the row's remembered blocks of the shown pixels: where a block is one colour,
+// the frame is compared against it and the shown pixels are not read. frameColours
+// receives the row's blocks of the frame. Inlined into each kernel's row function, so
+// that the kernel's compares are inlined with it.
+template <class Kernel>
+FRAME_DAMAGE_INLINE bool ScanBlocks(const std::uint8_t* frame,
+                                                      const std::uint8_t* shown, int columns,
+                                                      const std::uint64_t* shownColours,
+                                                      std::uint64_t* frameColours,
+                                                      std::uint64_t* bits)
+{
+    std::uint64_t any = 0;
+    for (int column = 0, block = 0; column < columns; column += kBitsPerWord, ++block)
+    {
+        const int blockColumns = std::min(kBitsPerWord, columns - column);
+        const std::uint8_t* pixels = frame + column * 4;
+        const std::uint64_t known = shownColours[block];
+        std::uint64_t word = 0;
+        if (known <= kLastColour)
+            word = Kernel::DiffersFrom(pixels, static_cast<std::uint32_t>(known), blockColumns);
+        else
+            word = Kernel::Differs(pixels, shown + column * 4, blockColumns);
+        bits[block] = word;
+        any |= word;
+        // An unchanged block is what the shown one was known to be; otherwise the frame
+        // itself says whether it is one colour.
+        if (word == 0 && known != kUnknown)
+        {
+            frameColours[block] = known;
+            continue;
+        }
+        const std::uint32_t first = PixelAt(pixels, 0);
+        frameColours[block] = Kernel::Uniform(pixels, first, blockColumns) ? first : kMixed;
+    }
+    return any != 0;
+}
+
+using ScanRowFunction = bool (*)(const std::uint8_t* frame, const std::uint8_t* shown, int columns,
+                                 const std::uint64_t* shownColours, std::uint64_t* frameColours,
+                                 std::uint64_t* bits);
+
+#if defined(FRAME_DAMAGE_SSE2)
+bool ScanRowSse2(const std::uint8_t* frame, const std::uint8_t* shown, int columns,
+                 const std::uint64_t* shownColours, std::uint64_t* frameColours,
+                 std::uint64_t* bits)
+{
+    return ScanBlocks<Sse2Kernel>(frame, shown, columns, shownColours, frameColours, bits);
+}
+#endif
+
+bool ScanRowScalar(const std::uint8_t* frame, const std::uint8_t* shown, int columns,
+                   const std::uint64_t* shownColours, std::uint64_t* frameColours,
+                   std::uint64_t* bits)
+{
+    return ScanBlocks<ScalarKernel>(frame, shown, columns, shownColours, frameColours, bits);
+}
+
+#if defined(FRAME_DAMAGE_AVX2)
+__attribute__((target("avx2"))) bool ScanRowAvx2(const std::uint8_t* frame,
+                                                 const std::uint8_t* shown, int columns,
+                                                 const std::uint64_t* shownColours,
+                                                 std::uint64_t* frameColours,
+                                                 std::uint64_t* bits)
+{
+    return ScanBlocks<Avx2Kernel>(frame, shown, columns, shownColours, frameColours, bits);
+}
+#endif
+
+// The kernel for this processor, chosen once. FLOCK_PORTABLE_DAMAGE in the environment
+// keeps the portable kernel (the one a browser's module runs), so that tests can prove
+// it exact too.
+ScanRowFunction ChooseScanRow()
+{
+    if (std::getenv("FLOCK_PORTABLE_DAMAGE"))
+        return ScanRowScalar;
+#if defined(FRAME_DAMAGE_AVX2)
+    __builtin_cpu_init();
+    if (__builtin_cpu_supports("avx2"))
+        return ScanRowAvx2;
+#endif
+#if defined(FRAME_DAMAGE_SSE2)
+    return ScanRowSse2;
+#else
+    return ScanRowScalar;
+#endif
+}
+
+const ScanRowFunction scanRow = ChooseScanRow();
+
+// The first column from `from` on whose bit equals `set`, or columns if none.
+int NextColumn(const std::uint64_t* bits, int from, int columns, bool set)
+{
+    for (int column = from; column < columns;)
+    {
+        std::uint64_t word = bits[column / kBitsPerWord];
+        if (!set)
+            word = ~word;
+        word &= ~std::uint64_t{0} << (column % kBitsPerWord);
+        if (word != 0)
+            return std::min(columns,
+                            (column / kBitsPerWord) * kBitsPerWord + std::countr_zero(word));
+        column = (column / kBitsPerWord + 1) * kBitsPerWord;
+    }
+    return columns;
+}
+
+long long Area(int left, int top, int right, int bottom)
+{
+    return static_cast<long long>(right - left) * static_cast<long long>(bottom - top);
+}
+}
+
+void FrameDamage::Clear(int widthValue, int heightValue)
+{
+    width = std::max(0, widthValue);
+    height = std::max(0, heightValue);
+    count = 0;
+}
+
+void FrameDamage::MakeWhole()
+{
+    count = 0;
+    if (width > 0 && height > 0)
+        boxes[count++] = Bounds{0, 0, width, height};
+}
+
+void FrameDamage::SetWhole(int widthValue, int heightValue)
+{
+    Clear(widthValue, heightValue);
+    MakeWhole();
+    // This damage was not found from a frame: there are no frame blocks to remember.
+    frameColoursFound = false;
+}
+
+void FrameDamage::PrepareBlocks(const std::uint8_t* shown, std::size_t shownStride)
+{
+    blocksPerRow = (width + kBitsPerWord - 1) / kBitsPerWord;
+    const std::size_t blocks =
+        static_cast<std::size_t>(blocksPerRow) * static_cast<std::size_t>(height);
+    if (rowBits.size() < static_cast<std::size_t>(blocksPerRow))
+        rowBits.resize(static_cast<std::size_t>(blocksPerRow));
+    const bool same = shown == knownShown && shownStride == knownStride && width == knownWidth &&
+                      height == knownHeight && shownColours.size() == blocks;
+    if (same)
+        return;
+    shownColours.assign(blocks, kUnknown);
+    frameColours.assign(blocks, kUnknown);
+    knownShown = shown;
+    knownStride = shownStride;
+    knownWidth = width;
+    knownHeight = height;
+}
+
+void FrameDamage::Find(const std::uint8_t* frame, std::size_t frameStride,
+                       const std::uint8_t* shown, std::size_t shownStride, int widthValue,
+                       int heightValue)
+{
+    Clear(widthValue, heightValue);
+    PrepareBlocks(shown, shownStride);
+    const auto rowBlocks = static_cast<std::size_t>(blocksPerRow);
+    const std::uint64_t* shownRow = shownColours.data();
+    std::uint64_t* frameRow = frameColours.data();
+    for (int row = 0; row < height; ++row, frame += frameStride, shown += shownStride,
+             shownRow += rowBlocks, frameRow += rowBlocks)
+    {
+        if (scanRow(frame, shown, width, shownRow, frameRow, rowBits.data()))
+            ScanRow(row);
+    }
+    frameColoursFound = true;
+    MergeNear(kColumnGap, kRowGap);
+    if (static_cast<long long>(Pixels()) * 4 > Area(0, 0, width, height) * 3)
+        MakeWhole();
+}
+
+void FrameDamage::Spoil(const DamageRect& rect)
+{
+    const int left = std::max(rect.x, 0);
+    const int top = std::max(rect.y, 0);
+    const int right = std::min(rect.x + std::max(rect.width, 0), knownWidth);
+    const int bottom = std::min(rect.y + std::max(rect.height, 0), knownHeight);
+    if (left >= right || top >= bottom || shownColours.empty())
+        return;
+    const int firstBlock = left / kBitsPerWord;
+    const int endBlock = (right - 1) / kBitsPerWord + 1;
+    for (int row = top; row < bottom; ++row)
+    {
+        const std::size_t at = static_cast<std::size_t>(row) * static_cast<std::size_t>(blocksPerRow);
+        for (int block = firstBlock; block < endBlock; ++block)
+        {
+            shownColours[at + static_cast<std::size_t>(block)] = kUnknown;
+            frameColours[at + static_cast<std::size_t>(block)] = kUnknown;
+        }
+    }
+}
+
+void FrameDamage::Forget()
+{
+    std::fill(shownColours.begin(), shownColours.end(), kUnknown);
+    frameColoursFound = false;
+}
+
+void FrameDamage::ScanRow(int row)
+{
+    const std::uint64_t* bits = rowBits.data();
+    int start = NextColumn(bits, 0, width, true);
+    while (start < width)
+    {
+        // The span runs on over gaps of unchanged columns up to kColumnGap wide.
+        int end = NextColumn(bits, start, width, false);
+        int next = NextColumn(bits, end, width, true);
+        while (next < width && next - end <= kColumnGap)
+        {
+            end = NextColumn(bits, next, width, false);
+            next = NextColumn(bits, end, width, true);
+        }
+        AddSpan(row, start, end);
+        start = next;
+    }
+}
+
+void FrameDamage::AddSpan(int row, int left, int right)
+{
+    for (int index = 0; index < count; ++index)
+    {
+        Bounds& box = boxes[index];
+        if (row - box.bottom <= kRowGap && left - box.right <= kColumnGap &&
+            box.left - right <= kColumnGap)
+        {
+            box.left = std::min(box.left, left);
+            box.right = std::max(box.right, right);
+            box.bottom = row + 1;
+            return;
+        }
+    }
+    Append(Bounds{left, row, right, row + 1});
+}
+
+void FrameDamage::Append(const Bounds& bounds)
+{
+    if (count < kMaxRects)
+    {
+        boxes[count++] = bounds;
+        return;
+    }
+    int best = 0;
+    long long bestGrowth = -1;
+    for (int index = 0; index < count; ++index)
+    {
+        const Bounds& box = boxes[index];
+        const long long growth =
+            Area(std::min(box.left, bounds.left), std::min(box.top, bounds.top),
+                 std::max(box.right, bounds.right), std::max(box.bottom, bounds.bottom)) -
+            Area(box.left, box.top, box.right, box.bottom);
+        if (bestGrowth < 0 || growth < bestGrowth)
+        {
+            best = index;
+            bestGrowth = growth;
+        }
+    }
+    Bounds& box = boxes[best];
+    box = Bounds{std::min(box.left, bounds.left), std::min(box.top, bounds.top),
+                 std::max(box.right, bounds.right), std::max(box.bottom, bounds.bottom)};
+}
+
+void FrameDamage::MergeNear(int gapColumns, int gapRows)
+{
+    bool merged = true;
+    while (merged)
+    {
+        merged = false;
+        for (int first = 0; first < count; ++first)
+        {
+            for (int second = first + 1; second < count; ++second)
+            {
+                Bounds& a = boxes[first];
+                const Bounds& b = boxes[second];
+                // The gaps between the two, in columns and rows: negative where they overlap.
+                const int columnGap = std::max(a.left - b.right, b.left - a.right);
+                const int rowGap = std::max(a.top - b.bottom, b.top - a.bottom);
+                const bool near = columnGap <= gapColumns && rowGap <= gapRows;
+                if (!near)
+                    continue;
+                a = Bounds{std::min(a.left, b.left), std::min(a.top, b.top),
+                           std::max(a.right, b.right), std::max(a.bottom, b.bottom)};
+                boxes[second] = boxes[--count];
+                merged = true;
+                --second;
+            }
+        }
+    }
+}
+
+void FrameDamage::Add(const DamageRect& rect)
+{
+    const Bounds clipped{std::max(rect.x, 0), std::max(rect.y, 0),
+                         std::min(rect.x + std::max(rect.width, 0), width),
+                         std::min(rect.y + std::max(rect.height, 0), height)};
+    if (clipped.left >= clipped.right || clipped.top >= clipped.bottom)
+        return;
+    Append(clipped);
+    // Only overlapping rectangles are joined, so that no pixel is counted or shown twice.
+    MergeNear(-1, -1);
+}
+
+void FrameDamage::CopyDamaged(const std::uint8_t* frame, std::size_t frameStride,
+                              std::uint8_t* shown, std::size_t shownStride)
+{
+    for (int index = 0; index < count; ++index)
+    {
+        const Bounds& box = boxes[index];
+        const std::size_t bytes = static_cast<std::size_t>(box.right - box.left) * 4;
+        const std::size_t offset = static_cast<std::size_t>(box.left) * 4;
+        const std::uint8_t* from = frame + static_cast<std::size_t>(box.top) * frameStride + offset;
+        std::uint8_t* to = shown + static_cast<std::size_t>(box.top) * shownStride + offset;
+        for (int row = box.top; row < box.bottom; ++row, from += frameStride, to += shownStride)
+            std::memcpy(to, from, bytes);
+    }
+    // The shown pixels now equal the frame the damage was found from, so its blocks
+    // hold for them; onto other pixels, nothing is known any more.
+    if (frameColoursFound && shown == knownShown && shownStride == knownStride)
+        shownColours.swap(frameColours);
+    else
+        Forget();
+    frameColoursFound = false;
+}
+
+DamageRect FrameDamage::operator[](int index) const
+{
+    const Bounds& box = boxes[index];
+    return DamageRect{box.left, box.top, box.right - box.left, box.bottom - box.top};
+}
+
+bool FrameDamage::Whole() const
+{
+    return count == 1 && boxes[0].left == 0 && boxes[0].top == 0 && boxes[0].right == width &&
+           boxes[0].bottom == height;
+}
+
+std::uint64_t FrameDamage::Pixels() const
+{
+    std::uint64_t pixels = 0;
+    for (int index = 0; index < count; ++index)
+        pixels += static_cast<std::uint64_t>(
+            Area(boxes[index].left, boxes[index].top, boxes[index].right, boxes[index].bottom));
+    return pixels;
+}
