@@ -9,9 +9,9 @@
 #include "bench/PairedSamples.h"
 #include "bench/RecordedRun.h"
 #include "graphics/C_Graphics.h"
-#include "kit/present/FrameDamage.h"
-#include "kit/headless/HeadlessCore.h"
 #include "kit/KitCore.h"
+#include "kit/headless/HeadlessCore.h"
+#include "kit/present/FrameDamage.h"
 
 #include <benchmark/benchmark.h>
 

@@ -3,8 +3,8 @@
 #include "app/C_World.h"
 #include "bench/BenchWorld.h"
 #include "entities/C_FlockingEntity.h"
-#include "kit/headless/HeadlessCore.h"
 #include "kit/KitCore.h"
+#include "kit/headless/HeadlessCore.h"
 
 #include <cstdint>
 #include <utility>

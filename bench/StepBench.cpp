@@ -4,8 +4,8 @@
 #include "bench/BenchNames.h"
 #include "bench/BenchRegistry.h"
 #include "bench/BenchWorld.h"
-#include "kit/headless/HeadlessCore.h"
 #include "kit/KitCore.h"
+#include "kit/headless/HeadlessCore.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,7 +1,7 @@
 #include "kit/headless/HeadlessCore.h"
 
-#include "kit/image/ImageDecoder.h"
 #include "kit/KitLog.h"
+#include "kit/image/ImageDecoder.h"
 
 #include <cstring>
 #include <utility>

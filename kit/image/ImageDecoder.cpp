@@ -1,10 +1,10 @@
 #include "kit/image/ImageDecoder.h"
 
+#include "kit/KitLog.h"
+#include "kit/Utf8File.h"
 #include "kit/image/ImageCodec.h"
 #include "kit/image/ImageLocator.h"
-#include "kit/KitLog.h"
 #include "kit/image/PngChunks.h"
-#include "kit/Utf8File.h"
 
 #include <cerrno>
 #include <cstdio>

@@ -3,8 +3,8 @@
 // and one cached surface per digit, so that a new rate renders nothing and allocates
 // nothing.
 
-#include "kit/time/FrameRateCounter.h"
 #include "kit/sdl/SdlTextRenderer.h"
+#include "kit/time/FrameRateCounter.h"
 
 #include <SDL.h>
 

@@ -1,9 +1,9 @@
 #include "kit/sdl/SdlCore.h"
 
+#include "kit/KitLog.h"
+#include "kit/image/ImageDecoder.h"
 #include "kit/sdl/DisplayWatch.h"
 #include "kit/sdl/ModalSignals.h"
-#include "kit/image/ImageDecoder.h"
-#include "kit/KitLog.h"
 #include "kit/sdl/StderrCapture.h"
 #include "kit/sdl/WindowIcon.h"
 

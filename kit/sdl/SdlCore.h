@@ -2,18 +2,18 @@
 // The kit's core on SDL2: a window whose surface shows the frame buffer, texts
 // from SDL_ttf over it, images from SDL_image, SDL's message box.
 
+#include "kit/KitCore.h"
 #include "kit/sdl/DisplayServerCpu.h"
 #include "kit/sdl/FrameRateReadout.h"
 #include "kit/sdl/KeyMap.h"
 #include "kit/sdl/KeyboardTracker.h"
+#include "kit/sdl/SdlTextRenderer.h"
+#include "kit/sdl/SurfacePresenter.h"
+#include "kit/sdl/X11HeldKeys.h"
 #include "kit/time/FramePacer.h"
-#include "kit/KitCore.h"
 #include "kit/time/PausableClock.h"
 #include "kit/time/RunFigures.h"
 #include "kit/time/SteppedClock.h"
-#include "kit/sdl/SurfacePresenter.h"
-#include "kit/sdl/SdlTextRenderer.h"
-#include "kit/sdl/X11HeldKeys.h"
 
 #include <SDL.h>
 

@@ -1,7 +1,7 @@
 #include "kit/web/WebCore.h"
 
-#include "kit/image/ImageDecoder.h"
 #include "kit/KitLog.h"
+#include "kit/image/ImageDecoder.h"
 
 #include <emscripten.h>
 #include <emscripten/html5.h>

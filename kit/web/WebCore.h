@@ -6,9 +6,9 @@
 // blocking loop runs as written. The page's options KIT_PARTIAL_PRESENT=0 and
 // KIT_STEPPED_CLOCK=STEP,STOP are the desktop program's diagnostics of the same names.
 
-#include "kit/time/FrameRateCounter.h"
-#include "kit/input/KeyState.h"
 #include "kit/KitCore.h"
+#include "kit/input/KeyState.h"
+#include "kit/time/FrameRateCounter.h"
 #include "kit/time/PausableClock.h"
 #include "kit/time/RunFigures.h"
 #include "kit/time/SteppedClock.h"

@@ -5,17 +5,12 @@
 #include "kit/image/ImageCodec.h"
 
 #include "kit/image/ImageDecoder.h"
-#include "kit/image/StbDecoder.h"
 #include "kit/image/PngChunks.h"
 #include "kit/image/PngTraits.h"
+#include "kit/image/StbDecoder.h"
 
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#include <windows.h>
+#include "kit/win32/WindowsApi.h"
+
 #include <wincodec.h>
 
 #include <cstdio>

@@ -1,8 +1,8 @@
 #include "kit/win32/Win32Core.h"
 
-#include "kit/image/ImageDecoder.h"
 #include "kit/KitLog.h"
 #include "kit/Utf8File.h"
+#include "kit/image/ImageDecoder.h"
 #include "kit/win32/Resources.h"
 
 #include <mmsystem.h>

@@ -3,22 +3,17 @@
 // buffer through GDI, texts drawn by GDI over it, images from the Windows Imaging
 // Component, the keyboard by virtual-key code and Windows' message box.
 
-#include "kit/present/DamagePresenter.h"
-#include "kit/time/FrameRateCounter.h"
-#include "kit/time/FramePacer.h"
 #include "kit/KitCore.h"
+#include "kit/input/KeyState.h"
+#include "kit/present/DamagePresenter.h"
+#include "kit/time/FramePacer.h"
+#include "kit/time/FrameRateCounter.h"
 #include "kit/time/PausableClock.h"
 #include "kit/time/RunFigures.h"
 #include "kit/time/SteppedClock.h"
-#include "kit/input/KeyState.h"
 
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#include <windows.h>
+#include "kit/win32/WindowsApi.h"
+
 
 #include <cstdint>
 #include <string>

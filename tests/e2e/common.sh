@@ -330,6 +330,17 @@ e2e_screenshot() {
     e2e_fail "expected a screenshot of window $FLOCK_WINDOW, got a failure"
 }
 
+# e2e_expect_motion: a second into the run and half a second later, the window shows
+# the sprites both times (screenshots first and second) and the flock has moved.
+e2e_expect_motion() {
+  sleep 1
+  e2e_screenshot first
+  sleep 0.5
+  e2e_screenshot second
+  e2e_pixels sprites first second
+  e2e_pixels field-differs first second
+}
+
 # e2e_pixels CHECK NAME...: checks screenshots (by NAME) with the pixel checker
 # below; it prints what it expected and what it got. CHECK is text-only, sprites,
 # field-differs, fps-differs, or colours:R/G/B,... (only those colours outside the

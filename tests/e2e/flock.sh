@@ -6,12 +6,7 @@ set -uo pipefail
 source "$(dirname "$0")/common.sh"
 
 e2e_start "$1"
-sleep 1
-e2e_screenshot first
-sleep 0.5
-e2e_screenshot second
-e2e_pixels sprites first second
-e2e_pixels field-differs first second
+e2e_expect_motion
 
 e2e_key Escape
 e2e_wait_closed 1

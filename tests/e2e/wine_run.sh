@@ -95,12 +95,7 @@ case "$mode" in
     ;;
   flock)
     wine_start "$1"
-    sleep 1
-    e2e_screenshot first
-    sleep 0.5
-    e2e_screenshot second
-    e2e_pixels sprites first second
-    e2e_pixels field-differs first second
+    e2e_expect_motion
     end_with_escape
     e2e_expect_clean_end
     e2e_pass "the agents show and move under Wine"

@@ -1,8 +1,8 @@
 // The global accessor to the kit's core.
 
-#include "kit/headless/HeadlessCore.h"
 #include "kit/KitCore.h"
 #include "kit/KitLog.h"
+#include "kit/headless/HeadlessCore.h"
 
 #include <gtest/gtest.h>
 

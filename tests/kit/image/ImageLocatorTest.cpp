@@ -2,9 +2,9 @@
 // folder, then ../share/flock from it; an absolute name as it stands. The test program's
 // own folder stands in for the executable's, with files of names no other test uses.
 
+#include "kit/KitLog.h"
 #include "kit/image/ImageDecoder.h"
 #include "kit/image/ImageLocator.h"
-#include "kit/KitLog.h"
 #include "tests/support/KitFixture.h"
 #include "tests/support/PngWriter.h"
 #include "tests/support/TempFolder.h"

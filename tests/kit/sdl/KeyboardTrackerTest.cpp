@@ -2,8 +2,8 @@
 // and keys held across a focus change, as SDL reports them (presses right after the
 // focus event, or repeats the system marks as held), counting only once pressed anew.
 
-#include "kit/sdl/KeyboardTracker.h"
 #include "kit/sdl/KeyMap.h"
+#include "kit/sdl/KeyboardTracker.h"
 
 #include <gtest/gtest.h>
 
