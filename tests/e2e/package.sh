@@ -17,11 +17,8 @@ version="${4:?usage: package.sh FLOCK_BINARY BUILD_FOLDER SOURCE_FOLDER VERSION}
 WORK=$(mktemp -d "${TMPDIR:-/tmp}/flock-package.XXXXXX")
 trap 'rm -rf "$WORK"' EXIT
 
-arch=$(dpkg --print-architecture)
-deb="$WORK/out/flock_${version}_${arch}.deb"
-cpack -G DEB --config "$build/CPackConfig.cmake" -B "$WORK/out" >"$WORK/cpack.log" 2>&1 ||
-  { cat "$WORK/cpack.log"; e2e_fail "expected cpack to build the package, got a failure"; }
-[ -f "$deb" ] || e2e_fail "expected $deb, got $(ls "$WORK/out"/*.deb 2>/dev/null)"
+e2e_debian_package "$build" "$WORK/out" "$version"
+deb=$E2E_DEB
 echo "package: $(basename "$deb"), $(stat -c %s "$deb") bytes"
 
 depends=$(dpkg-deb -f "$deb" Depends)
@@ -48,8 +45,6 @@ done < <(dpkg-deb -c "$deb" | awk '$1 !~ /^d/ { sub(/^\./, "", $6); print $6 }')
 root="$WORK/root"
 dpkg -x "$deb" "$root" || e2e_fail "expected dpkg -x to unpack the package"
 # One version everywhere: the file's name, the package's field, its changelog's top.
-[ "$(dpkg-deb -f "$deb" Version)" = "$version" ] ||
-  e2e_fail "expected the package's Version field $version, got $(dpkg-deb -f "$deb" Version)"
 zcat "$root/usr/share/doc/flock/changelog.gz" >"$WORK/changelog"
 changelog_version=$(dpkg-parsechangelog -l "$WORK/changelog" -S Version)
 [ "$changelog_version" = "$version" ] ||

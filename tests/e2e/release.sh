@@ -17,9 +17,8 @@ WORK=$(mktemp -d "${TMPDIR:-/tmp}/flock-release.XXXXXX")
 trap 'rm -rf "$WORK"' EXIT
 
 # The Debian package as scripts/package.sh leaves it in the build folder.
+e2e_debian_package "$build" "$build" "$version"
 arch=$(dpkg --print-architecture)
-cpack -G DEB --config "$build/CPackConfig.cmake" -B "$build" >"$WORK/cpack.log" 2>&1 ||
-  { cat "$WORK/cpack.log"; e2e_fail "expected cpack to build the package, got a failure"; }
 dist="$WORK/dist"
 "$source_folder/scripts/release.sh" --collect-only --dist "$dist" >"$WORK/release.log" 2>&1 ||
   { cat "$WORK/release.log"; e2e_fail "expected release.sh to gather the downloads, got a failure"; }
@@ -41,10 +40,9 @@ cmp -s "$dist/flock-$version-win64-setup.exe" \
   "$source_folder/build-windows/flock-$version-win64-setup.exe" ||
   e2e_fail "expected the installer the Windows tests install, got another file"
 
-# The Debian package: its version inside, and its program from an unrelated folder.
+# The Debian package (its version checked as built): its program from an unrelated folder.
 deb="$dist/flock_${version}_${arch}.deb"
-[ "$(dpkg-deb -f "$deb" Version)" = "$version" ] ||
-  e2e_fail "expected the package's Version $version, got $(dpkg-deb -f "$deb" Version)"
+cmp -s "$deb" "$E2E_DEB" || e2e_fail "expected the package as built, got another file"
 dpkg -x "$deb" "$WORK/root" || e2e_fail "expected dpkg -x to unpack the package"
 bash "$E2E_DIR/start_anywhere.sh" "$WORK/root/usr/games/flock" "$source_folder" ||
   e2e_fail "expected the package's program to run from anywhere, got the failure above"
