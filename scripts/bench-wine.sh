@@ -35,7 +35,7 @@ printf 'NoTitle\nBorderWidth 0\nRandomPlacement\n' >"$work/twmrc"
 twm -f "$work/twmrc" >/dev/null 2>&1 &
 twm_pid=$!
 
-export WINEPREFIX="$work/prefix" WINEDEBUG=-all HOME="$work/home"
+export WINEPREFIX="$work/prefix" WINEDEBUG=-all HOME="$work/home" XDG_STATE_HOME="$work/state"
 export WINEDLLOVERRIDES="mscoree=;mshtml=;winemenubuilder.exe=d"
 mkdir -p "$HOME"
 (unset DISPLAY; wineboot -i >/dev/null 2>&1; wineserver -w)
@@ -64,7 +64,11 @@ cpu_ticks() {
 # the share of frames shown by changed rectangles.
 run() {
   local way="$1" pid helpers=() log="$work/$1.log"
-  rm -f "$work/kit_log.html"
+  # Where the kit keeps its log: the user's state folder, on Windows the prefix's.
+  local kit_log="$XDG_STATE_HOME/flock/kit_log.html"
+  [ "$way" = sdl ] ||
+    kit_log="$WINEPREFIX/drive_c/users/$(id -un)/AppData/Local/Flock/kit_log.html"
+  rm -f "$kit_log"
   case "$way" in
     partial) (cd "$work" && exec wine "$work/flock.exe" >/dev/null 2>&1) & ;;
     whole) (cd "$work" && KIT_PARTIAL_PRESENT=0 exec wine "$work/flock.exe" >/dev/null 2>&1) & ;;
@@ -95,7 +99,7 @@ run() {
   sleep 0.2
   xdotool key Escape
   wait "$pid" || true
-  cp "$work/kit_log.html" "$log"
+  cp "$kit_log" "$log"
   python3 - "$log" "$elapsed_ns" "$hz" "$((program_after - program_before))" \
     "$((server_after - server_before))" "$((x_after - x_before))" <<'PY'
 import re
