@@ -10,7 +10,7 @@ cd "$(dirname "$0")/.."
 build=build-windows
 toolchain=cmake/mingw-w64-x86_64.cmake
 packages=(cmake make g++-mingw-w64-x86-64-posix libstb-dev wine wine64 xvfb xauth twm xdotool
-          x11-utils imagemagick fonts-liberation python3)
+          x11-utils imagemagick fonts-liberation python3 unzip)
 if [ "${1:-}" = "--clang" ]; then
   build=build-windows-clang
   toolchain=cmake/mingw-w64-x86_64-clang.cmake
