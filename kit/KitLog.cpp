@@ -68,7 +68,7 @@ void KitLog::OpenInStateFolder()
                      folder.c_str(), why.c_str());
         return;
     }
-    Open(folder + Utf8File::kSeparator + kFileName);
+    Open(Utf8File::Join(folder, kFileName));
 }
 
 void KitLog::Close(const std::string& summary)

@@ -8,13 +8,6 @@
 
 namespace
 {
-std::string Join(std::string folder, const char* name)
-{
-    if (!folder.empty() && folder.back() != Utf8File::kSeparator && folder.back() != '/')
-        folder += Utf8File::kSeparator;
-    return folder + name;
-}
-
 bool Absolute(const char* value)
 {
     return value && Utf8File::IsAbsolute(value);
@@ -25,9 +18,9 @@ std::string StateFolder::FromXdg(const char* xdgStateHome, const char* home)
 {
     // A relative value is not a place the user named: the freedesktop rules ignore it.
     if (Absolute(xdgStateHome))
-        return Join(xdgStateHome, "flock");
+        return Utf8File::Join(xdgStateHome, "flock");
     if (Absolute(home))
-        return Join(Join(Join(home, ".local"), "state"), "flock");
+        return Utf8File::Join(Utf8File::Join(Utf8File::Join(home, ".local"), "state"), "flock");
     return {};
 }
 
@@ -35,7 +28,7 @@ std::string StateFolder::FromLocalAppData(const std::string& localAppData)
 {
     if (!Utf8File::IsAbsolute(localAppData))
         return {};
-    return Join(localAppData, "Flock");
+    return Utf8File::Join(localAppData, "Flock");
 }
 
 std::string StateFolder::ForThisUser()

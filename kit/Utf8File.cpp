@@ -85,9 +85,8 @@ bool IsSeparator(char letter)
 
 bool Utf8File::IsAbsolute(const std::string& path)
 {
-    const bool drive = path.size() >= 3 && path[1] == ':' && IsSeparator(path[2]);
-    const bool share = path.size() >= 2 && IsSeparator(path[0]) && IsSeparator(path[1]);
-    return drive || share;
+    const bool drive = path.size() >= 2 && path[1] == ':';
+    return drive || (!path.empty() && IsSeparator(path[0]));
 }
 #else
 int Utf8File::Stat(const std::string& path, Status* status)
@@ -124,6 +123,13 @@ bool Utf8File::IsAbsolute(const std::string& path)
     return !path.empty() && path[0] == '/';
 }
 #endif
+
+std::string Utf8File::Join(const std::string& folder, const std::string& name)
+{
+    if (folder.empty() || IsSeparator(folder.back()))
+        return folder + name;
+    return folder + kSeparator + name;
+}
 
 int Utf8File::MakeFolders(const std::string& path)
 {

@@ -34,9 +34,11 @@ public:
     // Makes the folder path and the folders above it that are missing: 0 once it is a
     // folder, or the errno value of the failure (ENOTDIR where a file stands in the way).
     static int MakeFolders(const std::string& path);
-    // Whether path names a place from the root (or a drive's root) rather than from the
-    // working folder.
+    // Whether path names its place from the root or from a drive ("C:...", "\\..." on
+    // Windows) rather than from the working folder: such a name is taken as it is.
     static bool IsAbsolute(const std::string& path);
+    // folder, then name, with one separator between them.
+    static std::string Join(const std::string& folder, const std::string& name);
 
 #if defined(_WIN32)
     // UTF-8 to UTF-16; false for text that is not UTF-8.

@@ -63,7 +63,7 @@ cpu_ticks() {
 # per frame of the program, the Wine server (Windows runs) and the X server, and
 # the share of frames shown by changed rectangles.
 run() {
-  local way="$1" pid helpers=() log="$work/$1.log"
+  local way="$1" pid log="$work/$1.log"
   # Where the kit keeps its log: the user's state folder, on Windows the prefix's.
   local kit_log="$XDG_STATE_HOME/flock/kit_log.html"
   [ "$way" = sdl ] ||
@@ -75,13 +75,11 @@ run() {
     sdl) (cd "$work" && exec "$root/build/flock" >/dev/null 2>&1) & ;;
   esac
   pid=$!
-  [ "$way" = sdl ] || helpers=("$server_pid")
   sleep "$warmup"
   local hz
   hz=$(getconf CLK_TCK)
-  local start_ns before
+  local start_ns
   start_ns=$(date +%s%N)
-  before=$(cpu_ticks "$pid" "${helpers[@]}" "$XVFB_PID")
   local program_before server_before x_before
   program_before=$(cpu_ticks "$pid")
   x_before=$(cpu_ticks "$XVFB_PID")

@@ -102,7 +102,7 @@ bool ImageDecoder::Load(const char* fileName, std::uint8_t** pixels, int* width,
     *pixels = decoded;
     *width = decodedWidth;
     *height = decodedHeight;
-    const bool inWorkingFolder = path == fileName && !ImageLocator::IsAbsolute(path);
+    const bool inWorkingFolder = path == fileName && !Utf8File::IsAbsolute(path);
     KitLog::Info(std::string("loaded the image ") + fileName + " from " +
                  (inWorkingFolder ? std::string("the working folder") : path) + ", " +
                  std::to_string(decodedWidth) + " x " + std::to_string(decodedHeight) +

@@ -28,17 +28,6 @@ bool Present(const std::string& path)
 }
 }
 
-bool ImageLocator::IsAbsolute(const std::string& name)
-{
-#if defined(_WIN32)
-    if (name.size() >= 2 && name[1] == ':')
-        return true;
-    if (!name.empty() && name[0] == '\\')
-        return true;
-#endif
-    return !name.empty() && name[0] == '/';
-}
-
 std::string ImageLocator::ExecutableFolder()
 {
     std::string path;
@@ -86,20 +75,19 @@ std::vector<std::string> ImageLocator::Candidates(const char* fileName)
 {
     const std::string name(fileName);
     std::vector<std::string> candidates{name};
-    if (IsAbsolute(name))
+    // A name from the root or a drive is not looked up elsewhere.
+    if (Utf8File::IsAbsolute(name))
         return candidates;
     const std::string folder = ExecutableFolder();
     if (folder.empty())
         return candidates;
-    const std::string base =
-        folder.back() == Utf8File::kSeparator ? folder : folder + Utf8File::kSeparator;
     // Printed paths keep the platform's one separator, also within the name.
     std::string nativeName = name;
     std::replace(nativeName.begin(), nativeName.end(), '/', Utf8File::kSeparator);
     std::string dataFolder = kDataFolder;
     std::replace(dataFolder.begin(), dataFolder.end(), '/', Utf8File::kSeparator);
-    candidates.push_back(base + nativeName);
-    candidates.push_back(base + dataFolder + Utf8File::kSeparator + nativeName);
+    candidates.push_back(Utf8File::Join(folder, nativeName));
+    candidates.push_back(Utf8File::Join(Utf8File::Join(folder, dataFolder), nativeName));
     return candidates;
 }
 

@@ -23,9 +23,6 @@ public:
     // empty where the platform cannot tell.
     static std::string ExecutableFolder();
 
-    // True for a name that is not looked up (a path from the root, or a drive's).
-    static bool IsAbsolute(const std::string& name);
-
     // The data folder relative to the executable's folder.
     static constexpr const char* kDataFolder = "../share/flock";
 };

@@ -30,6 +30,8 @@ public:
     // option, as the core reads its options) shows every frame whole: a diagnostic, to
     // compare the two ways.
     static constexpr const char* kPartialOption = "KIT_PARTIAL_PRESENT";
+    // What the log says when the option turns partial presentation off.
+    static constexpr const char* kPartialOffReason = "KIT_PARTIAL_PRESENT is 0";
     // Texts past this count in one frame make it shown whole.
     static constexpr int kMaxTexts = 64;
 

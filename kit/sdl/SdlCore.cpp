@@ -22,10 +22,6 @@ constexpr std::size_t kTextCacheSize = kQueuedTextCapacity + 11;
 // "0" (as a hint, or an environment variable of the same name) shows every frame as soon
 // as it is done, for measuring the kit; read when the window opens.
 constexpr const char* kPacingHint = "KIT_FRAME_PACING";
-// "STEP" or "STEP,STOP" in milliseconds (a hint or an environment variable): a
-// diagnostic clock that moves on STEP with every frame shown and stands still at STOP,
-// so that two runs show the same frames.
-constexpr const char* kSteppedClockHint = "KIT_STEPPED_CLOCK";
 
 bool IsFallbackDriver(const char* driver)
 {
@@ -115,10 +111,8 @@ bool SdlCore::Initialise(int* width, int* height, bool fullscreen, int, int, int
     SDL_SetSurfaceBlendMode(frameSurface, SDL_BLENDMODE_NONE);
     presenter.Open(driver);
     serverCpu.Start(window);
-    if (steppedClock.Configure(SDL_GetHint(kSteppedClockHint)))
-        KitLog::Info("the kit's clock moves on " + std::to_string(steppedClock.Step()) +
-                     " ms with every frame shown and stands still at " +
-                     std::to_string(steppedClock.Stop()) + " ms (" + kSteppedClockHint + ")");
+    if (steppedClock.Configure(SDL_GetHint(SteppedClock::kOption)))
+        KitLog::Info(steppedClock.Describe());
 
     figures.Start(SDL_GetPerformanceFrequency());
     pacing = SDL_GetHintBoolean(kPacingHint, SDL_TRUE) == SDL_TRUE;

@@ -19,7 +19,7 @@ void SurfacePresenter::Open(const char* driver)
     lastTarget = nullptr;
     const char* runWholeReason = nullptr;
     if (SDL_GetHintBoolean(DamagePresenter::kPartialOption, SDL_TRUE) != SDL_TRUE)
-        runWholeReason = "KIT_PARTIAL_PRESENT is 0";
+        runWholeReason = DamagePresenter::kPartialOffReason;
     // Only the x11 driver puts the window surface on the screen by rectangles; others
     // (or SDL's framebuffer acceleration) copy the whole surface into a texture anyway.
     else if (driverName != "x11")

@@ -49,3 +49,10 @@ void SteppedClock::FrameShown()
         return;
     now = stop - now < step ? stop : now + step;
 }
+
+std::string SteppedClock::Describe() const
+{
+    return "the kit's clock moves on " + std::to_string(step) +
+           " ms with every frame shown and stands still at " + std::to_string(stop) + " ms (" +
+           kOption + ")";
+}

@@ -5,10 +5,15 @@
 // same picture.
 
 #include <cstdint>
+#include <string>
 
 class SteppedClock
 {
 public:
+    // The diagnostic's name: an environment variable, a hint or a page's option, as
+    // the core reads its options.
+    static constexpr const char* kOption = "KIT_STEPPED_CLOCK";
+
     // Reads "STEP" or "STEP,STOP" in whole milliseconds (STEP from 1, STOP from 0);
     // anything else, or none, leaves the clock off and returns false.
     bool Configure(const char* setting);
@@ -18,6 +23,8 @@ public:
     // A frame was shown: the clock moves on by its step, up to its stop.
     void FrameShown();
     std::uint32_t Now() const { return now; }
+    // What the clock does, in words, for the kit's log.
+    std::string Describe() const;
 
 private:
     bool on = false;

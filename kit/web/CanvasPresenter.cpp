@@ -84,7 +84,7 @@ void CanvasPresenter::Open(int widthValue, int heightValue, bool partialAllowed)
     shownPixels.assign(bytes, 0);
     canvasPixels.assign(bytes, 0);
     kit_watch_canvas();
-    presenter.Open(partialAllowed ? nullptr : "KIT_PARTIAL_PRESENT is 0", "on the page's canvas",
+    presenter.Open(partialAllowed ? nullptr : DamagePresenter::kPartialOffReason, "on the page's canvas",
                    "(putImageData with each rectangle as its dirty rectangle); whole at first "
                    "and after the canvas is resized or its context restored");
 }

@@ -107,8 +107,6 @@ EM_JS(void, kit_console, (int error, const char* text), {
         console.info(line);
 });
 
-constexpr const char* kSteppedClockOption = "KIT_STEPPED_CLOCK";
-
 std::string PageOption(const char* name)
 {
     char value[64];
@@ -185,10 +183,8 @@ bool WebCore::Initialise(int* width, int* height, bool, int, int, int)
     const std::string partial = PageOption(DamagePresenter::kPartialOption);
     presenter.Open(screenWidth, screenHeight,
                    DamagePresenter::PartialAllowed(partial.empty() ? nullptr : partial.c_str()));
-    if (steppedClock.Configure(PageOption(kSteppedClockOption).c_str()))
-        KitLog::Info("the kit's clock moves on " + std::to_string(steppedClock.Step()) +
-                     " ms with every frame shown and stands still at " +
-                     std::to_string(steppedClock.Stop()) + " ms (" + kSteppedClockOption + ")");
+    if (steppedClock.Configure(PageOption(SteppedClock::kOption).c_str()))
+        KitLog::Info(steppedClock.Describe());
 
     const char* window = EMSCRIPTEN_EVENT_TARGET_WINDOW;
     emscripten_set_keydown_callback(window, this, EM_FALSE, OnKeyDown);
@@ -249,10 +245,9 @@ void WebCore::Present()
         CanvasTextRenderer::Draw(text.rendering, text.x, text.y);
     steppedClock.FrameShown();
 
-    const double nowMs = emscripten_get_now();
-    if (figures.FrameShown((static_cast<std::uint64_t>(nowMs * 1000.0) - runClock.StartedAt()) /
-                           1000u))
-        kit_mark_first_frame(nowMs);
+    const std::uint64_t now = NowMicroseconds();
+    if (figures.FrameShown((now - runClock.StartedAt()) / 1000u))
+        kit_mark_first_frame(static_cast<double>(now) / 1000.0);
 }
 
 bool WebCore::Update()

@@ -24,9 +24,6 @@ constexpr int kFontPixels = 12;
 // "0" shows every frame as soon as it is done, for measuring the kit; read when the
 // window opens.
 constexpr const char* kPacingVariable = "KIT_FRAME_PACING";
-// "STEP" or "STEP,STOP": the kit's clock moves on STEP ms with every frame shown, for
-// runs that show the same frames; read when the window opens.
-constexpr const char* kSteppedClockVariable = "KIT_STEPPED_CLOCK";
 constexpr DWORD kWindowedStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
 
 // Pixels around a text's measured box that its smoothed glyphs may still touch.
@@ -54,19 +51,13 @@ std::string LastErrorText()
 // shown not at all.
 void ToWideKeepingCapacity(const char* text, std::wstring* wide)
 {
+    if (Utf8File::ToWide(text, wide))
+        return;
     const int bytes = static_cast<int>(std::strlen(text));
-    UINT codePage = CP_UTF8;
-    DWORD flags = MB_ERR_INVALID_CHARS;
-    int units = MultiByteToWideChar(codePage, flags, text, bytes, nullptr, 0);
-    if (units <= 0 && bytes > 0)
-    {
-        codePage = CP_ACP;
-        flags = 0;
-        units = MultiByteToWideChar(codePage, flags, text, bytes, nullptr, 0);
-    }
+    const int units = MultiByteToWideChar(CP_ACP, 0, text, bytes, nullptr, 0);
     wide->resize(units > 0 ? static_cast<std::size_t>(units) : 0u);
     if (units > 0)
-        MultiByteToWideChar(codePage, flags, text, bytes, wide->data(), units);
+        MultiByteToWideChar(CP_ACP, 0, text, bytes, wide->data(), units);
 }
 
 std::wstring Wide(const char* text)
@@ -213,13 +204,11 @@ bool Win32Core::Initialise(int* width, int* height, bool fullscreen, int, int, i
     const char* partialSetting = std::getenv(DamagePresenter::kPartialOption);
     presenter.Open(DamagePresenter::PartialAllowed(partialSetting)
                        ? nullptr
-                       : "KIT_PARTIAL_PRESENT is 0",
+                       : DamagePresenter::kPartialOffReason,
                    "on GDI", "(BitBlt of each); whole at first, on WM_PAINT, after a restore "
                              "and when most of the frame changed");
-    if (steppedClock.Configure(std::getenv(kSteppedClockVariable)))
-        KitLog::Info("the kit's clock moves on " + std::to_string(steppedClock.Step()) +
-                     " ms with every frame shown and stands still at " +
-                     std::to_string(steppedClock.Stop()) + " ms (" + kSteppedClockVariable + ")");
+    if (steppedClock.Configure(std::getenv(SteppedClock::kOption)))
+        KitLog::Info(steppedClock.Describe());
     figures.Start(ticksPerSecond);
     pacer.Start(ticksPerSecond, refreshRate, Now());
 

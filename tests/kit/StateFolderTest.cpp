@@ -26,6 +26,7 @@ TEST(StateFolder, NamedByXdgStateHomeElseHome)
 {
     for (const XdgCase& test : {
              XdgCase{"both set", "/state", "/home/zoë", "/state/flock"},
+             XdgCase{"trailing separator", "/state/", "/home/u", "/state/flock"},
              XdgCase{"only home", nullptr, "/home/zoë", "/home/zoë/.local/state/flock"},
              XdgCase{"empty state home", "", "/home/u", "/home/u/.local/state/flock"},
              XdgCase{"relative state home", "state", "/home/u", "/home/u/.local/state/flock"},

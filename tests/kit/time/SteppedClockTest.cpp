@@ -48,4 +48,12 @@ TEST(SteppedClock, WithoutAStopRunsOnToTheEndOfItsRange)
     clock.FrameShown();
     EXPECT_EQ(clock.Now(), 4294967295u);
 }
+
+TEST(SteppedClock, SaysWhatItDoesForTheLog)
+{
+    SteppedClock clock;
+    ASSERT_TRUE(clock.Configure("16,2400"));
+    EXPECT_EQ(clock.Describe(), "the kit's clock moves on 16 ms with every frame shown and stands "
+                                "still at 2400 ms (KIT_STEPPED_CLOCK)");
+}
 }
