@@ -177,7 +177,7 @@ void KitWorld(benchmark::State& state, bool paced)
         world->Populate();
         for (int i = 0; i < 30 && core.Update(); ++i)
             world->RunFrame();
-        SystemCpu system(core.Window());
+        SystemCpu system(SystemCpu::KitWindow());
         if (system.Start(state))
         {
             std::int64_t frames = 0;

@@ -50,3 +50,15 @@ void SystemCpu::Stop(benchmark::State& state, std::int64_t frames)
     state.counters["total_us"] = (programMs + serverMs) * perFrame;
     state.counters["core_share"] = wallMs > 0.0 ? (programMs + serverMs) / wallMs : 0.0;
 }
+
+SDL_Window* SystemCpu::KitWindow()
+{
+    // Each benchmark before this one may have made and destroyed windows of its own.
+    constexpr Uint32 kHighestNumber = 4096;
+    for (Uint32 id = kHighestNumber; id > 0; --id)
+    {
+        if (SDL_Window* window = SDL_GetWindowFromID(id))
+            return window;
+    }
+    return nullptr;
+}

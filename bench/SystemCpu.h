@@ -16,6 +16,11 @@ class SystemCpu
 public:
     explicit SystemCpu(SDL_Window* windowValue) : window(windowValue) {}
 
+    // The window the kit's core opened: SDL numbers windows from 1 in the order they are
+    // made and this process has no other open, so it is the open one with the highest
+    // number; null when none is open.
+    static SDL_Window* KitWindow();
+
     // False (with the reason as the benchmark's error) when the server's CPU cannot be read.
     bool Start(benchmark::State& state);
     // Sets the counters program_us, server_us and total_us (CPU per frame over `frames`

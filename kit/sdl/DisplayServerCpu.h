@@ -16,7 +16,6 @@ public:
     // Finds the server behind window's connection and reads its CPU time as the start.
     void Start(SDL_Window* window);
     bool Known() const { return known; }
-    // The server's process id, or 0 when not known.
     // The server's CPU time since Start in milliseconds, all its threads and all its
     // clients' requests included; negative when not known.
     double ElapsedMs() const;

@@ -50,14 +50,15 @@ KeyMap::KeyMap()
             static_cast<std::uint8_t>(VirtualKeyOf(static_cast<SDL_Scancode>(scancode)));
 }
 
-void KeyMap::Fill(const Uint8* sdlState, int sdlStateLength, std::uint8_t keys[256]) const
+void KeyMap::Fill(const Uint8* sdlState, int sdlStateLength, std::uint8_t keys[256],
+                  std::uint8_t down) const
 {
     std::memset(keys, 0, 256);
     const int length = sdlStateLength < SDL_NUM_SCANCODES ? sdlStateLength : SDL_NUM_SCANCODES;
     for (int scancode = 0; scancode < length; ++scancode)
     {
         if (sdlState[scancode] && table[scancode] != 0)
-            keys[table[scancode]] = 1;
+            keys[table[scancode]] = down;
     }
     // The shared Shift, Ctrl and Alt codes follow either side.
     keys[0x10] = static_cast<std::uint8_t>(keys[0xA0] | keys[0xA1]);

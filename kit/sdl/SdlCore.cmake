@@ -1,5 +1,5 @@
-# The SDL2 core with its image and text companions: the Linux desktop program, and
-# wherever SDL2 runs (macOS, Windows with SDL2). Xlib (the watch on a lost X display)
+# The SDL2 core with its image and text companions: the Linux desktop program (and other
+# systems with SDL2 but without a core of their own, such as macOS). Xlib (the watch on a lost X display)
 # and fontconfig (the font lookup) are used where CMake finds them; without them the
 # core watches no display and looks for its font in the usual font folders.
 find_package(SDL2 CONFIG REQUIRED)
@@ -27,9 +27,7 @@ add_library(kit_sdl STATIC
   kit/sdl/SdlTextRenderer.cpp
   kit/sdl/FontLocator.cpp
   kit/sdl/KeyMap.cpp
-  kit/sdl/KeyboardTracker.cpp
   kit/sdl/DisplayWatch.cpp
-  kit/sdl/FrameRateReadout.cpp
   kit/sdl/SurfacePresenter.cpp
   kit/sdl/DisplayServerCpu.cpp
   kit/sdl/ModalSignals.cpp

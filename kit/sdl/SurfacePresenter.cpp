@@ -13,12 +13,12 @@ bool SameLayout(const SDL_Surface* frame, const SDL_Surface* target)
 }
 }
 
-void SurfacePresenter::Open(const char* driver)
+void SurfacePresenter::Open(const char* driver, bool partialAllowed)
 {
     const std::string driverName = driver ? driver : "";
     lastTarget = nullptr;
     const char* runWholeReason = nullptr;
-    if (SDL_GetHintBoolean(DamagePresenter::kPartialOption, SDL_TRUE) != SDL_TRUE)
+    if (!partialAllowed)
         runWholeReason = DamagePresenter::kPartialOffReason;
     // Only the x11 driver puts the window surface on the screen by rectangles; others
     // (or SDL's framebuffer acceleration) copy the whole surface into a texture anyway.

@@ -14,9 +14,14 @@
 class SurfacePresenter
 {
 public:
-    // Chooses the way for a window on SDL's video driver; the first frame says it in
-    // the kit's log.
-    void Open(const char* driver);
+    // Decides through the core's presenter, which outlives this.
+    explicit SurfacePresenter(DamagePresenter& presenterValue) : presenter(presenterValue) {}
+    SurfacePresenter(const SurfacePresenter&) = delete;
+    SurfacePresenter& operator=(const SurfacePresenter&) = delete;
+
+    // Chooses the way for a window on SDL's video driver (partialAllowed false: whole
+    // frames only); the first frame says it in the kit's log.
+    void Open(const char* driver, bool partialAllowed);
     // The next frame is shown whole: the window was exposed, restored or resized.
     void PresentWholeNext() { presenter.PresentWholeNext(); }
     // Brings the frame (frame wraps the frame buffer) onto target, the window surface:
@@ -32,7 +37,7 @@ public:
     std::string Figures() const { return presenter.Figures(); }
 
 private:
-    DamagePresenter presenter;
+    DamagePresenter& presenter;
     SDL_Rect showRects[FrameDamage::kMaxRects] = {};
     const SDL_Surface* lastTarget = nullptr;
 };

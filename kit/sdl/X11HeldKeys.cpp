@@ -5,7 +5,7 @@
 
 #include <cstring>
 
-void X11HeldKeys::Handle(const SDL_SysWMmsg* message, KeyboardTracker& tracker)
+void X11HeldKeys::Handle(const SDL_SysWMmsg* message, KeyState& keys)
 {
     if (!message || message->subsystem != SDL_SYSWM_X11)
         return;
@@ -30,10 +30,10 @@ void X11HeldKeys::Handle(const SDL_SysWMmsg* message, KeyboardTracker& tracker)
     if (event.type == KeyRelease)
         held[code / 8] = static_cast<std::uint8_t>(held[code / 8] & ~bit);
     else if (held[code / 8] & bit)
-        tracker.NextPressHeld();
+        keys.NextPressHeld();
 }
 #else
-void X11HeldKeys::Handle(const SDL_SysWMmsg*, KeyboardTracker&)
+void X11HeldKeys::Handle(const SDL_SysWMmsg*, KeyState&)
 {
 }
 #endif

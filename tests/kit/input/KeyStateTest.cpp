@@ -1,5 +1,6 @@
-// The keyboard logic of the Win32 and web cores: state bytes in the form of Windows'
-// thread keyboard state, and key-down events in between reads.
+// The keyboard logic of every core: state bytes in the form of Windows' thread keyboard
+// state, key events in between reads, and keys held from before the focus came, told
+// each platform's way.
 
 #include "kit/input/KeyState.h"
 
@@ -90,5 +91,120 @@ TEST(KeyStateTest, FocusLostForgetsPressesAndCodesOutOfRangeAreIgnored)
     keys.Fill(data.state, data.out);
     for (int key = 0; key < 256; ++key)
         EXPECT_EQ(data.out[key], 0) << "virtual key " << key;
+}
+
+// Escape as read with the platform's state of it down or up.
+int ReadEscape(KeyState& keys, bool down)
+{
+    std::uint8_t state[256] = {};
+    state[27] = down ? 0x80 : 0x00;
+    std::uint8_t out[256];
+    std::memset(out, 0xEE, sizeof out);
+    keys.Fill(state, out);
+    return out[27];
+}
+
+TEST(KeyStateTest, KeyHeldWhenTheFocusCameIsNoPressUntilPressedAgain)
+{
+    // Each platform's account of Escape held as the focus comes.
+    struct Case
+    {
+        const char* platform;
+        void (*heldAtFocus)(KeyState&);
+    };
+    const Case cases[] = {
+        {"SDL: a press replayed right after the focus event",
+         [](KeyState& keys) {
+             keys.FocusGained();
+             keys.HeldPressesFollow();
+             keys.Pressed(27);
+             keys.EventBoundary();
+         }},
+        {"X11: the server's keymap marks the next press",
+         [](KeyState& keys) {
+             keys.FocusGained();
+             keys.EventBoundary();
+             keys.NextPressHeld();
+             keys.Pressed(27);
+         }},
+        {"Windows and the browser: a repeat of a key never seen pressed",
+         [](KeyState& keys) {
+             keys.FocusGained();
+             keys.Pressed(27, true);
+         }},
+        {"Windows: the key state taken when the focus came",
+         [](KeyState& keys) {
+             keys.FocusGained();
+             keys.MarkHeld(27);
+             keys.Pressed(27, true);
+         }},
+    };
+    for (const Case& c : cases)
+    {
+        KeyState keys;
+        c.heldAtFocus(keys);
+        EXPECT_EQ(ReadEscape(keys, true), 0) << c.platform << ": the first read";
+        keys.Pressed(27, true);
+        EXPECT_EQ(ReadEscape(keys, true), 0) << c.platform << ": a read after a repeat";
+        // Let go, it is no press either; pressed anew, it counts.
+        keys.Released(27);
+        EXPECT_EQ(ReadEscape(keys, false), 0) << c.platform << ": after its release";
+        keys.EventBoundary();
+        keys.Pressed(27);
+        EXPECT_EQ(ReadEscape(keys, true), 1) << c.platform << ": pressed anew";
+    }
+}
+
+TEST(KeyStateTest, HeldKeyCountsAgainOnceTheStateShowsItUp)
+{
+    // The release came while another window had the keyboard: only the state tells.
+    KeyState keys;
+    keys.FocusGained();
+    keys.MarkHeld(27);
+    EXPECT_EQ(ReadEscape(keys, true), 0);
+    EXPECT_EQ(ReadEscape(keys, false), 0);
+    EXPECT_EQ(ReadEscape(keys, true), 1) << "down again after the state showed it up";
+}
+
+TEST(KeyStateTest, PressesAndRepeatsAfterTheFocusCameAreKeys)
+{
+    KeyState keys;
+    keys.FocusGained();
+    keys.HeldPressesFollow();
+    keys.EventBoundary();
+    keys.Pressed(27);
+    EXPECT_EQ(ReadEscape(keys, false), 1) << "a tap after the focus events";
+    keys.Pressed(27);
+    keys.Pressed(27, true);
+    EXPECT_EQ(ReadEscape(keys, true), 1) << "a repeat of a key seen pressed";
+}
+
+TEST(KeyStateTest, SidedShiftCtrlAndAltPressTheirSharedCode)
+{
+    const unsigned sided[] = {0xA0, 0xA1, 0xA2, 0xA3, 0xA4, 0xA5};
+    const unsigned shared[] = {0x10, 0x10, 0x11, 0x11, 0x12, 0x12};
+    for (std::size_t i = 0; i < 6; ++i)
+    {
+        KeyState keys;
+        Keys data;
+        keys.Pressed(sided[i]);
+        keys.Fill(data.state, data.out);
+        EXPECT_EQ(data.out[sided[i]], 1) << "virtual key " << sided[i];
+        EXPECT_EQ(data.out[shared[i]], 1) << "shared code of virtual key " << sided[i];
+    }
+}
+
+TEST(KeyStateTest, ForgetDropsPressesAndHeldKeys)
+{
+    KeyState keys;
+    keys.FocusGained();
+    keys.HeldPressesFollow();
+    keys.Pressed(27);
+    keys.EventBoundary();
+    keys.Forget();
+    keys.Pressed(27);
+    keys.Forget();
+    EXPECT_EQ(ReadEscape(keys, false), 0) << "a press before Forget";
+    EXPECT_EQ(ReadEscape(keys, true), 1) << "a key held before Forget, down now";
 }
 }

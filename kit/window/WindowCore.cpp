@@ -1,0 +1,304 @@
+#include "kit/window/WindowCore.h"
+
+#include "kit/KitLog.h"
+#include "kit/image/ImageDecoder.h"
+
+#include <cstring>
+
+namespace
+{
+// Room in each queued text for the usual lengths, so that the first frames allocate once.
+constexpr std::size_t kQueuedTextLength = 128;
+constexpr KitColour kWhite{255, 255, 255, 255};
+const char kDigits[10][2] = {"0", "1", "2", "3", "4", "5", "6", "7", "8", "9"};
+
+bool OptionOff(const std::string& value)
+{
+    return value == "0" || value == "false" || value == "FALSE" || value == "False";
+}
+
+DamageRect Union(const DamageRect& a, const DamageRect& b)
+{
+    if (a.width <= 0 || a.height <= 0)
+        return b;
+    if (b.width <= 0 || b.height <= 0)
+        return a;
+    const int left = a.x < b.x ? a.x : b.x;
+    const int top = a.y < b.y ? a.y : b.y;
+    const int right = a.x + a.width > b.x + b.width ? a.x + a.width : b.x + b.width;
+    const int bottom = a.y + a.height > b.y + b.height ? a.y + a.height : b.y + b.height;
+    return DamageRect{left, top, right - left, bottom - top};
+}
+}
+
+WindowCore::WindowCore(const char* kitNameValue) : kitName(kitNameValue)
+{
+    queuedTexts.resize(kQueuedTextCapacity);
+    for (QueuedText& queued : queuedTexts)
+        queued.text.reserve(kQueuedTextLength);
+}
+
+const char* WindowCore::OptionOrNull(const char* name, std::string* storage)
+{
+    *storage = Option(name);
+    return storage->empty() ? nullptr : storage->c_str();
+}
+
+std::uint64_t WindowCore::ElapsedMs(std::uint64_t fromTicks) const
+{
+    return fromTicks / ticksPerSecond * 1000u + fromTicks % ticksPerSecond * 1000u / ticksPerSecond;
+}
+
+std::uint64_t WindowCore::NowMs()
+{
+    return ElapsedMs(Ticks());
+}
+
+bool WindowCore::Initialise(int* width, int* height, bool fullscreen, int, int, int)
+{
+    if (opened)
+        return true;
+    if (!clockStarted)
+    {
+        ticksPerSecond = TicksPerSecond();
+        if (ticksPerSecond == 0)
+            ticksPerSecond = 1;
+        runClock.Start(Ticks());
+        clockStarted = true;
+    }
+    if (*width <= 0 || *height <= 0)
+    {
+        KitLog::Error("cannot open the window: its size (" + std::to_string(*width) + " x " +
+                      std::to_string(*height) + ") is empty");
+        startFailed = true;
+        return false;
+    }
+    if (!OpenWindow(width, height, fullscreen, &facts))
+    {
+        startFailed = true;
+        return false;
+    }
+    if (*width <= 0 || *height <= 0)
+    {
+        KitLog::Error("cannot open the window: its client area is empty");
+        startFailed = true;
+        return false;
+    }
+    screenWidth = *width;
+    screenHeight = *height;
+    frameBuffer.assign(static_cast<std::size_t>(screenWidth) *
+                           static_cast<std::size_t>(screenHeight) * 4,
+                       0);
+    if (!OpenFrames(frameBuffer.data()))
+    {
+        startFailed = true;
+        return false;
+    }
+    // The readout's label and digits are made ready now, so that no frame renders them
+    // or allocates for them.
+    PrepareText(FrameRateCounter::kLabel, kWhite);
+    for (const char* digit : kDigits)
+        PrepareText(digit, kWhite);
+
+    std::string value;
+    if (steppedClock.Configure(OptionOrNull(SteppedClock::kOption, &value)))
+        KitLog::Info(steppedClock.Describe());
+    pacing = !OptionOff(Option(kPacingOption));
+    figures.Start(ticksPerSecond);
+    pacer.Start(ticksPerSecond, facts.refreshHz, Ticks());
+    opened = true;
+    running = true;
+    std::string paced;
+    if (facts.pacedBy)
+        paced = std::string("paced by ") + facts.pacedBy;
+    else if (pacing)
+        paced = "paced to " + std::to_string(pacer.RefreshHz()) + " Hz";
+    else
+        paced = std::string("unpaced (") + kPacingOption + " is 0)";
+    KitLog::Info(facts.name + " " + std::to_string(screenWidth) + " x " +
+                 std::to_string(screenHeight) + (facts.where.empty() ? "" : " ") + facts.where +
+                 ", " + paced);
+    return true;
+}
+
+std::uint8_t* WindowCore::GetScreenPointer()
+{
+    return opened ? frameBuffer.data() : nullptr;
+}
+
+bool WindowCore::SetFPSDisplay(bool show, int x, int y)
+{
+    frameRate.Show(show, x, y);
+    return true;
+}
+
+bool WindowCore::RenderText(int x, int y, const KitColour& colour, const char* text)
+{
+    if (!text || *text == '\0' || queuedCount == queuedTexts.size())
+        return false;
+    QueuedText& queued = queuedTexts[queuedCount++];
+    queued.x = x;
+    queued.y = y;
+    queued.colour = colour;
+    queued.text.assign(text);
+    return true;
+}
+
+void WindowCore::DrawReadout()
+{
+    // The label and each digit are drawn as texts of their own, so that a new rate
+    // renders nothing: the font's digits are all equally wide, and only a kerned pair of
+    // them may stand a pixel apart from where a rendering of the whole line would put it.
+    const int y = frameRate.Y();
+    const TextBox label = DrawText(frameRate.X(), y, kWhite, FrameRateCounter::kLabel);
+    DamageRect covers = label.covers;
+    int column = frameRate.X() + label.advance;
+    for (const char* digit = frameRate.Digits(); *digit >= '0' && *digit <= '9'; ++digit)
+    {
+        const TextBox glyph = DrawText(column, y, kWhite, kDigits[*digit - '0']);
+        covers = Union(covers, glyph.covers);
+        column += glyph.advance;
+    }
+    presenter.AddText(covers);
+}
+
+bool WindowCore::Present()
+{
+    if (!BeginFrame(frameBuffer.data()))
+        return false;
+    if (frameRate.Shown())
+        DrawReadout();
+    for (std::size_t i = 0; i < queuedCount; ++i)
+    {
+        const QueuedText& queued = queuedTexts[i];
+        presenter.AddText(DrawText(queued.x, queued.y, queued.colour, queued.text.c_str()).covers);
+    }
+    if (!ShowFrame())
+        return false;
+    steppedClock.FrameShown();
+    figures.FrameShown(ElapsedMs(Ticks() - runClock.StartedAt()));
+    return true;
+}
+
+bool WindowCore::Update()
+{
+    if (!opened)
+        return false;
+    figures.EnterUpdate(Ticks());
+    if (running && !Present())
+    {
+        KitLog::Error("cannot show the frame: " + LastError());
+        running = false;
+    }
+    queuedCount = 0;
+    if (running)
+        PumpEvents();
+    std::uint64_t waited = 0;
+    if (minimised)
+    {
+        // Nothing is shown while out of sight: sleep in the platform's event wait.
+        const std::uint64_t waitStart = Ticks();
+        while (running && minimised)
+        {
+            if (!WaitForEvent())
+                running = false;
+        }
+        pacer.Restart(Ticks());
+        waited = Ticks() - waitStart;
+    }
+    keys.EventBoundary();
+    if (running)
+        frameRate.CountFrame(steppedClock.On() ? steppedClock.Now() : NowMs());
+    figures.LeaveUpdate(Ticks(), waited);
+    if (!running)
+        return false;
+    WaitForNextFrame(pacing && !facts.pacedBy ? pacer.WaitMs(Ticks()) : 0);
+    figures.ReturnToProgram(Ticks());
+    return running;
+}
+
+std::uint32_t WindowCore::GetTime()
+{
+    if (!clockStarted)
+        return 0;
+    if (steppedClock.On())
+        return steppedClock.Now();
+    return static_cast<std::uint32_t>(ElapsedMs(runClock.Elapsed(Ticks())));
+}
+
+void WindowCore::PauseClock()
+{
+    if (clockStarted)
+        runClock.Pause(Ticks());
+}
+
+void WindowCore::ResumeClock()
+{
+    if (clockStarted)
+        runClock.Resume(Ticks());
+}
+
+void WindowCore::WindowHidden(bool hidden)
+{
+    if (hidden == minimised)
+        return;
+    minimised = hidden;
+    if (hidden)
+        PauseClock();
+    else
+        ResumeClock();
+    // The kit time in both entries shows that the clock stood still meanwhile.
+    KitLog::Info(std::string(hidden ? facts.hiddenWords : facts.shownWords) + " at kit time " +
+                 std::to_string(GetTime()) + " ms");
+}
+
+bool WindowCore::GetKeyboardData(KeyboardData* keyboard)
+{
+    std::uint8_t state[256];
+    if (!opened || !HasFocus() || !ReadKeysDown(state))
+    {
+        std::memset(keyboard->keys, 0, sizeof keyboard->keys);
+        keys.Forget();
+        return true;
+    }
+    keys.Fill(state, keyboard->keys);
+    return true;
+}
+
+bool WindowCore::Close()
+{
+    running = false;
+    return true;
+}
+
+bool WindowCore::LoadTexture(const char* fileName, std::uint8_t** pixels, int* width,
+                             int* height)
+{
+    return ImageDecoder::LoadTexture(fileName, pixels, width, height,
+                                     ImageDecoder::Report::StderrAndLog);
+}
+
+void WindowCore::UserMessage(const char* text, const char* title, int, int* answer)
+{
+    // The clock stands still while the box waits for the user.
+    PauseClock();
+    const int pressed = ShowMessageBox(text, title);
+    ResumeClock();
+    // The keys that dismissed the box are no input for the program.
+    keys.Forget();
+    if (answer)
+        *answer = pressed;
+}
+
+void WindowCore::Shutdown()
+{
+    if (shutDown)
+        return;
+    shutDown = true;
+    const std::uint64_t runMs = clockStarted ? ElapsedMs(Ticks() - runClock.StartedAt()) : 0;
+    if (figures.FramesShown() > 0)
+        KitLog::Info(presenter.Figures());
+    CloseWindow();
+    opened = false;
+    KitLog::Close(figures.Summary(runMs, kitName));
+}

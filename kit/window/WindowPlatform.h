@@ -1,0 +1,104 @@
+#pragma once
+// What a platform supplies under the shared window loop (WindowCore): every primitive a
+// core fills in, each in a sentence. Nothing else of a core is called by the loop.
+// kit/template/TemplateCore stubs each one, and is where a new platform starts.
+
+#include "kit/KitCore.h"
+#include "kit/present/FrameDamage.h"
+
+#include <cstdint>
+#include <string>
+
+// What the platform tells of the window it opened.
+struct WindowFacts
+{
+    // What the log calls the window ("window", "canvas") and its way to the screen
+    // ("on SDL's x11 driver", "on GDI"; empty when there is nothing to say).
+    std::string name = "window";
+    std::string where;
+    // The display's refresh rate; 0 when it does not tell (60 is then taken).
+    int refreshHz = 0;
+    // Where the platform paces frames itself (a browser's animation frames), in words
+    // for the log; null when the kit sleeps out each display frame.
+    const char* pacedBy = nullptr;
+    // How the log says that the window went out of sight and came back, before "at kit
+    // time".
+    const char* hiddenWords = "window minimised";
+    const char* shownWords = "window restored";
+};
+
+// A text drawn over the shown frame: the pixels it may have touched, and how far the
+// next text on its line begins.
+struct TextBox
+{
+    DamageRect covers;
+    int advance;
+};
+
+class WindowPlatform
+{
+public:
+    WindowPlatform(const WindowPlatform&) = delete;
+    WindowPlatform& operator=(const WindowPlatform&) = delete;
+
+protected:
+    WindowPlatform() = default;
+    virtual ~WindowPlatform() = default;
+
+    // Time.
+    // The platform's steady counter now, in ticks.
+    virtual std::uint64_t Ticks() = 0;
+    // The counter's ticks per second.
+    virtual std::uint64_t TicksPerSecond() = 0;
+
+    // A diagnostic option by name (an environment variable, a hint, a page's query), ""
+    // when unset.
+    virtual std::string Option(const char* name) = 0;
+
+    // The window.
+    // Opens a window whose client area is width x height (or the whole screen), writes
+    // back the size got and fills windowFacts; on failure says why in the kit's log (one
+    // KitLog::Error line) and returns false.
+    virtual bool OpenWindow(int* width, int* height, bool fullscreen, WindowFacts* windowFacts) = 0;
+    // Makes ready to show frames of frame (ScreenWidth() x ScreenHeight(), 4 bytes a
+    // pixel, no row gaps), which stays where it is for the run; on failure says why in
+    // the kit's log and returns false.
+    virtual bool OpenFrames(const std::uint8_t* frame) = 0;
+    // Renders text ahead of the first frame that shows it, so that no frame has to.
+    virtual void PrepareText(const char* text, const KitColour& colour) = 0;
+    // Closes the window and the platform, and adds what the platform knows of the run to
+    // the figures; called once, whether or not the window opened.
+    virtual void CloseWindow() = 0;
+
+    // Events.
+    // Handles every event that is waiting, without blocking, until the run ends.
+    virtual void PumpEvents() = 0;
+    // Blocks until an event comes and handles it (the window is out of sight); false when
+    // the wait itself failed, which ends the run.
+    virtual bool WaitForEvent() = 0;
+    // Waits before the next frame: sleeps sleepMs (what is left of the display's frame,
+    // 0 unpaced), or, where the platform paces frames itself, until its next frame.
+    virtual void WaitForNextFrame(std::uint64_t sleepMs) = 0;
+
+    // Presentation, in this order each frame.
+    // Brings the frame buffer onto the shown pixels, whole or by the rectangles that
+    // changed, as the presenter decides.
+    virtual bool BeginFrame(const std::uint8_t* frame) = 0;
+    // Draws text over the shown frame with its top left corner at (x, y).
+    virtual TextBox DrawText(int x, int y, const KitColour& colour, const char* text) = 0;
+    // Puts the shown pixels on the screen.
+    virtual bool ShowFrame() = 0;
+    // The platform's words for why the last call failed.
+    virtual std::string LastError() = 0;
+
+    // Input.
+    // Whether the window has the keyboard focus.
+    virtual bool HasFocus() = 0;
+    // Fills state with the keys down now by Windows virtual-key code, high bit while
+    // down; false when the platform cannot tell.
+    virtual bool ReadKeysDown(std::uint8_t state[256]) = 0;
+
+    // A modal, topmost box with an OK button; returns when dismissed, with the button's
+    // number (1 for OK), or 0 when it could not be shown (said in the kit's log).
+    virtual int ShowMessageBox(const char* text, const char* title) = 0;
+};
