@@ -1,5 +1,7 @@
 #include "graphics/C_Sprite.h"
 
+#include "graphics/BlendKernelChoice.h"
+
 #include "kit/KitCore.h"
 #include "kit/KitLog.h"
 
@@ -7,7 +9,6 @@
 #include <cstring>
 #include <string>
 
-#include <cstdlib>
 
 // Every x86-64 processor has SSE2; GCC and Clang say so with __SSE2__, Visual C++ only
 // by its target, _M_X64.
@@ -249,13 +250,13 @@ __attribute__((target("avx2"))) void BlendRowsAvx2(std::uint8_t* destination,
 }
 #endif
 
-// The kernel for this processor, chosen once. FLOCK_PORTABLE_BLEND in the environment
-// keeps the portable kernel, so that tests can prove both exact.
+// The kernel for this processor, chosen once; the build may keep the portable one, so
+// that tests can prove both exact.
 BlendRows ChooseBlendRows()
 {
 #if defined(FLOCK_AVX2_KERNEL)
     __builtin_cpu_init();
-    if (__builtin_cpu_supports("avx2") && !std::getenv("FLOCK_PORTABLE_BLEND"))
+    if (__builtin_cpu_supports("avx2") && BlendKernelChoice::ProcessorKernelAllowed())
         return BlendRowsAvx2;
 #endif
     return BlendRowsPortable;

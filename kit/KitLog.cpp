@@ -7,13 +7,11 @@
 
 namespace
 {
-constexpr std::size_t kMaxKeptEntries = 256;
-
 struct LogState
 {
     std::FILE* file = nullptr;
-    std::vector<std::string> entries;
     KitLog::Echo echo = nullptr;
+    void* echoContext = nullptr;
     std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
 };
 
@@ -30,7 +28,6 @@ void KitLog::Open(const std::string& path)
     if (state.file)
         return;
     state.start = std::chrono::steady_clock::now();
-    state.entries.clear();
     state.file = Utf8File::Open(path, "w");
     if (!state.file)
     {
@@ -93,19 +90,10 @@ void KitLog::Info(const std::string& text)
     Write("info", text);
 }
 
-const std::vector<std::string>& KitLog::Entries()
-{
-    return State().entries;
-}
-
-void KitLog::SetEcho(Echo echo)
+void KitLog::SetEcho(Echo echo, void* context)
 {
     State().echo = echo;
-}
-
-void KitLog::ClearEntries()
-{
-    State().entries.clear();
+    State().echoContext = context;
 }
 
 std::string KitLog::Escape(const std::string& text)
@@ -130,11 +118,8 @@ std::string KitLog::Escape(const std::string& text)
 void KitLog::Write(const char* kind, const std::string& text)
 {
     LogState& state = State();
-    if (state.entries.size() == kMaxKeptEntries)
-        state.entries.erase(state.entries.begin());
-    state.entries.push_back(text);
     if (state.echo)
-        state.echo(kind, text);
+        state.echo(state.echoContext, kind, text);
     if (!state.file)
         return;
     const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(

@@ -6,7 +6,6 @@
 
 #include <cstdio>
 #include <string>
-#include <vector>
 
 class KitLog
 {
@@ -27,15 +26,11 @@ public:
     // A note for the log only.
     static void Info(const std::string& text);
 
-    // The entries written since the last Open or ClearEntries, newest last (at most
-    // a few hundred are kept), so that tests can read what the kit reported.
-    static const std::vector<std::string>& Entries();
-    static void ClearEntries();
-
-    // Every entry is also handed to echo (kind "info", "error" or "summary"), for a core
-    // whose user reads the log elsewhere, such as a browser's console; null for none.
-    using Echo = void (*)(const char* kind, const std::string& text);
-    static void SetEcho(Echo echo);
+    // Every entry is also handed to echo with context (kind "info", "error" or "summary"),
+    // unescaped: for a core whose user reads the log elsewhere, such as a browser's
+    // console, or for whoever wants to read what the kit reported; null for none.
+    using Echo = void (*)(void* context, const char* kind, const std::string& text);
+    static void SetEcho(Echo echo, void* context = nullptr);
 
     // Returns text with <, >, &, " and ' replaced by their HTML entities.
     static std::string Escape(const std::string& text);

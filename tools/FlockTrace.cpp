@@ -202,13 +202,21 @@ int main(int argc, char** argv)
         });
     }
 
+    // What the kit logs, kept to tell why a run went wrong.
+    std::vector<std::string> logEntries;
+    KitLog::SetEcho(
+        [](void* context, const char*, const std::string& text) {
+            static_cast<std::vector<std::string>*>(context)->push_back(text);
+        },
+        &logEntries);
     const int status = RunKit(core);
+    KitLog::SetEcho(nullptr);
     std::fflush(stdout);
     // The kit's log says why an image was refused; the message box only names the file
     // the program asked for, which the tracing core replaced by the sprite file.
     if (!core.MessageCalls().empty())
     {
-        for (const std::string& entry : KitLog::Entries())
+        for (const std::string& entry : logEntries)
             std::fprintf(stderr, "flock_trace: %s\n", entry.c_str());
         std::fprintf(stderr,
                      "flock_trace: the program showed a \"%s\" box and ran without agents\n",

@@ -1,8 +1,9 @@
 #include "kit/present/FrameDamage.h"
 
+#include "kit/present/DamageKernelChoice.h"
+
 #include <algorithm>
 #include <bit>
-#include <cstdlib>
 #include <cstring>
 
 // Every x86-64 processor has SSE2; GCC and Clang say so with __SSE2__, Visual C++ only
@@ -310,12 +311,11 @@ __attribute__((target("avx2"))) bool ScanRowAvx2(const std::uint8_t* frame,
 }
 #endif
 
-// The kernel for this processor, chosen once. FLOCK_PORTABLE_DAMAGE in the environment
-// keeps the portable kernel (the one a browser's module runs), so that tests can prove
-// it exact too.
+// The kernel for this processor, chosen once; the build may keep the portable one (the
+// one a browser's module runs), so that tests can prove it exact too.
 ScanRowFunction ChooseScanRow()
 {
-    if (std::getenv("FLOCK_PORTABLE_DAMAGE"))
+    if (!DamageKernelChoice::ProcessorKernelsAllowed())
         return ScanRowScalar;
 #if defined(FRAME_DAMAGE_AVX2)
     __builtin_cpu_init();

@@ -238,7 +238,7 @@ bool SdlCore::BeginFrame(const std::uint8_t*)
     return target && presenter.Prepare(frameSurface, target);
 }
 
-TextBox SdlCore::DrawText(int x, int y, const KitColour& colour, const char* text)
+TextBox SdlCore::PaintText(int x, int y, const KitColour& colour, const char* text)
 {
     SDL_Surface* surface = textsReady ? texts.Get(text, colour) : nullptr;
     if (!surface)

@@ -17,7 +17,8 @@
 class CanvasPresenter
 {
 public:
-    CanvasPresenter() = default;
+    // Decides through the core's presenter, which outlives this.
+    explicit CanvasPresenter(DamagePresenter& presenterValue) : presenter(presenterValue) {}
     CanvasPresenter(const CanvasPresenter&) = delete;
     CanvasPresenter& operator=(const CanvasPresenter&) = delete;
 
@@ -37,7 +38,7 @@ public:
 private:
     void Put(const std::uint8_t* frame, const DamageRect& rect);
 
-    DamagePresenter presenter;
+    DamagePresenter& presenter;
     // The frame as the canvas shows it, in the frame buffer's byte order, for the search
     // for changes; and in the canvas's (R, G, B, A), which the ImageData views.
     std::vector<std::uint8_t> shownPixels;

@@ -10,11 +10,9 @@
 
 namespace
 {
-constexpr std::size_t kQueuedTextCapacity = 64;
-// Room for every text one frame can queue and the readout: the least recently used
-// canvas the cache lets go is then never one this frame shows.
-constexpr std::size_t kTextCacheSize = kQueuedTextCapacity + 1;
-constexpr KitColour kWhite{255, 255, 255, 255};
+// Room for every text one frame can queue, and the readout's label and ten digits: the
+// least recently used canvas the cache lets go is then never one this frame shows.
+constexpr std::size_t kTextCacheSize = WindowCore::kQueuedTextCapacity + 11;
 
 // The page's canvas (id "canvas") at the size asked for, its 2D context kept for every
 // frame; false when the page has no canvas to draw on.
@@ -107,13 +105,6 @@ EM_JS(void, kit_console, (int error, const char* text), {
         console.info(line);
 });
 
-std::string PageOption(const char* name)
-{
-    char value[64];
-    kit_page_option(name, value, static_cast<int>(sizeof value));
-    return value;
-}
-
 WebCore* CoreOf(void* userData)
 {
     return static_cast<WebCore*>(userData);
@@ -121,7 +112,7 @@ WebCore* CoreOf(void* userData)
 
 EM_BOOL OnKeyDown(int, const EmscriptenKeyboardEvent* event, void* userData)
 {
-    CoreOf(userData)->KeyDown(static_cast<int>(event->keyCode));
+    CoreOf(userData)->KeyDown(static_cast<int>(event->keyCode), event->repeat != 0);
     return EM_FALSE;
 }
 
@@ -143,15 +134,11 @@ EM_BOOL OnVisibility(int, const EmscriptenVisibilityChangeEvent* event, void* us
     return EM_FALSE;
 }
 
-std::uint64_t NowMicroseconds()
-{
-    return static_cast<std::uint64_t>(emscripten_get_now() * 1000.0);
-}
 }
 
-WebCore::WebCore() : texts(kTextCacheSize)
+WebCore::WebCore() : WindowCore("the page"), presenter(Presenter()), texts(kTextCacheSize)
 {
-    queuedTexts.reserve(kQueuedTextCapacity);
+    pendingTexts.reserve(kTextCacheSize);
 }
 
 WebCore::~WebCore()
@@ -159,32 +146,41 @@ WebCore::~WebCore()
     Shutdown();
 }
 
-void WebCore::EchoToConsole(const char* kind, const std::string& text)
+void WebCore::EchoToConsole(void*, const char* kind, const std::string& text)
 {
     kit_console(std::strcmp(kind, "error") == 0 ? 1 : 0, text.c_str());
 }
 
-bool WebCore::Initialise(int* width, int* height, bool, int, int, int)
+std::uint64_t WebCore::Ticks()
 {
-    if (opened)
-        return true;
-    runClock.Start(NowMicroseconds());
-    if (*width <= 0 || *height <= 0 || !kit_open_canvas(*width, *height))
+    // The page's monotonic clock, in microseconds.
+    return static_cast<std::uint64_t>(emscripten_get_now() * 1000.0);
+}
+
+std::uint64_t WebCore::TicksPerSecond()
+{
+    return 1000000;
+}
+
+std::string WebCore::Option(const char* name)
+{
+    char value[64];
+    kit_page_option(name, value, static_cast<int>(sizeof value));
+    return value;
+}
+
+bool WebCore::OpenWindow(int* width, int* height, bool, WindowFacts* windowFacts)
+{
+    if (!kit_open_canvas(*width, *height))
     {
         KitLog::Error("cannot open the window: the page has no canvas to draw on");
-        startFailed = true;
         return false;
     }
-    screenWidth = *width;
-    screenHeight = *height;
-    const std::size_t bytes =
-        static_cast<std::size_t>(screenWidth) * static_cast<std::size_t>(screenHeight) * 4;
-    frameBuffer.assign(bytes, 0);
-    const std::string partial = PageOption(DamagePresenter::kPartialOption);
-    presenter.Open(screenWidth, screenHeight,
-                   DamagePresenter::PartialAllowed(partial.empty() ? nullptr : partial.c_str()));
-    if (steppedClock.Configure(PageOption(SteppedClock::kOption).c_str()))
-        KitLog::Info(steppedClock.Describe());
+    canvasOpen = true;
+    windowFacts->name = "canvas";
+    windowFacts->pacedBy = "the browser's animation frames";
+    windowFacts->hiddenWords = "page hidden";
+    windowFacts->shownWords = "page shown again";
 
     const char* window = EMSCRIPTEN_EVENT_TARGET_WINDOW;
     emscripten_set_keydown_callback(window, this, EM_FALSE, OnKeyDown);
@@ -195,195 +191,133 @@ bool WebCore::Initialise(int* width, int* height, bool, int, int, int)
     focused = kit_page_has_focus() != 0;
     if (kit_page_hidden())
         VisibilityChanged(true);
-
-    figures.Start(1000000);
-    opened = true;
-    running = true;
-    KitLog::Info("canvas " + std::to_string(screenWidth) + " x " + std::to_string(screenHeight) +
-                 ", paced by the browser's animation frames");
     return true;
 }
 
-std::uint8_t* WebCore::GetScreenPointer()
+bool WebCore::OpenFrames(const std::uint8_t*)
 {
-    return opened ? frameBuffer.data() : nullptr;
-}
-
-bool WebCore::SetFPSDisplay(bool show, int x, int y)
-{
-    frameRate.Show(show, x, y);
+    std::string partial;
+    presenter.Open(ScreenWidth(), ScreenHeight(),
+                   DamagePresenter::PartialAllowed(
+                       OptionOrNull(DamagePresenter::kPartialOption, &partial)));
     return true;
 }
 
-bool WebCore::RenderText(int x, int y, const KitColour& colour, const char* text)
+void WebCore::PrepareText(const char* text, const KitColour& colour)
 {
-    if (!opened || !text)
-        return false;
-    if (queuedTexts.size() == queuedTexts.capacity())
-        return false;
-    queuedTexts.push_back(QueuedText{x, y, texts.Get(text, colour)});
-    return true;
+    texts.Get(text, colour);
 }
 
-void WebCore::Present()
+void WebCore::CloseWindow()
 {
-    presenter.Begin(frameBuffer.data());
-    CanvasText readout{};
-    if (frameRate.Shown())
-    {
-        readout = texts.Get(frameRate.Text(), kWhite);
-        presenter.AddText(DamageRect{frameRate.X(), frameRate.Y(), readout.width, readout.height});
-    }
-    for (const QueuedText& text : queuedTexts)
-        presenter.AddText(
-            DamageRect{text.x, text.y, text.rendering.width, text.rendering.height});
-    presenter.Show(frameBuffer.data());
-
-    if (frameRate.Shown())
-        CanvasTextRenderer::Draw(readout, frameRate.X(), frameRate.Y());
-    for (const QueuedText& text : queuedTexts)
-        CanvasTextRenderer::Draw(text.rendering, text.x, text.y);
-    steppedClock.FrameShown();
-
-    const std::uint64_t now = NowMicroseconds();
-    if (figures.FrameShown((now - runClock.StartedAt()) / 1000u))
-        kit_mark_first_frame(static_cast<double>(now) / 1000.0);
+    texts.Release();
+    pendingTexts.clear();
+    if (!canvasOpen)
+        return;
+    canvasOpen = false;
+    emscripten_html5_remove_all_event_listeners();
+    kit_replace_canvas(startFailed ? "Flock could not start here: this page has no canvas."
+                                   : "The run has ended (Escape). Reload the page to start "
+                                     "again.");
 }
 
-bool WebCore::Update()
+void WebCore::PumpEvents()
 {
-    if (!opened)
-        return false;
-    figures.EnterUpdate(NowMicroseconds());
-    if (running)
-        Present();
-    queuedTexts.clear();
-    if (running)
-        frameRate.CountFrame(steppedClock.On() ? steppedClock.Now()
-                                               : static_cast<std::uint64_t>(emscripten_get_now()));
-    figures.LeaveUpdate(NowMicroseconds(), 0);
-    if (!running)
-        return false;
+    // The browser hands the page its events while the core waits for a frame.
+}
+
+bool WebCore::WaitForEvent()
+{
+    // A hidden page has no animation frames: this waits until it is shown again.
     kit_wait_for_frame();
-    figures.ReturnToProgram(NowMicroseconds());
-    return running;
+    return true;
 }
 
-std::uint32_t WebCore::GetTime()
+void WebCore::WaitForNextFrame(std::uint64_t)
 {
-    if (!opened)
-        return 0;
-    if (steppedClock.On())
-        return steppedClock.Now();
-    return static_cast<std::uint32_t>(runClock.Elapsed(NowMicroseconds()) / 1000u);
+    kit_wait_for_frame();
 }
 
-void WebCore::Pause()
+bool WebCore::BeginFrame(const std::uint8_t* frame)
 {
-    runClock.Pause(NowMicroseconds());
+    pendingTexts.clear();
+    presenter.Begin(frame);
+    return true;
 }
 
-void WebCore::Resume()
+TextBox WebCore::PaintText(int x, int y, const KitColour& colour, const char* text)
 {
-    runClock.Resume(NowMicroseconds());
+    const CanvasText rendering = texts.Get(text, colour);
+    if (pendingTexts.size() < pendingTexts.capacity())
+        pendingTexts.push_back(PendingText{x, y, rendering});
+    return TextBox{DamageRect{x, y, rendering.width, rendering.height}, rendering.width};
 }
 
-void WebCore::KeyDown(int virtualKey)
+bool WebCore::ShowFrame()
+{
+    presenter.Show(Frame());
+    for (const PendingText& text : pendingTexts)
+        CanvasTextRenderer::Draw(text.rendering, text.x, text.y);
+    // What the page's scripts and tests read: the time to the first frame.
+    if (Figures().FramesShown() == 0)
+        kit_mark_first_frame(emscripten_get_now());
+    return true;
+}
+
+std::string WebCore::LastError()
+{
+    return "the page cannot show its canvas";
+}
+
+bool WebCore::HasFocus()
+{
+    return focused;
+}
+
+bool WebCore::ReadKeysDown(std::uint8_t state[256])
+{
+    std::memcpy(state, keysDown, sizeof keysDown);
+    return true;
+}
+
+void WebCore::KeyDown(int virtualKey, bool repeat)
 {
     // Keys that dismiss the box are the box's.
     if (boxShown || virtualKey <= 0 || virtualKey > 255)
         return;
     focused = true;
     keysDown[virtualKey] = kDown;
-    keyState.Pressed(static_cast<unsigned>(virtualKey));
+    Keys().Pressed(static_cast<unsigned>(virtualKey), repeat);
 }
 
 void WebCore::KeyUp(int virtualKey)
 {
-    if (virtualKey > 0 && virtualKey <= 255)
-        keysDown[virtualKey] = 0;
+    if (virtualKey <= 0 || virtualKey > 255)
+        return;
+    keysDown[virtualKey] = 0;
+    Keys().Released(static_cast<unsigned>(virtualKey));
 }
 
 void WebCore::FocusChanged(bool hasFocus)
 {
     focused = hasFocus;
-    if (!focused)
+    if (focused)
+        Keys().FocusGained();
+    else
         std::memset(keysDown, 0, sizeof keysDown);
 }
 
 void WebCore::VisibilityChanged(bool nowHidden)
 {
-    if (nowHidden == hidden)
-        return;
-    hidden = nowHidden;
-    if (hidden)
-    {
-        Pause();
-        // The kit time in both entries shows that the clock stood still meanwhile.
-        KitLog::Info("page hidden at kit time " + std::to_string(GetTime()) + " ms");
-    }
-    else
-    {
-        Resume();
-        KitLog::Info("page shown again at kit time " + std::to_string(GetTime()) + " ms");
-    }
+    WindowHidden(nowHidden);
 }
 
-bool WebCore::GetKeyboardData(KeyboardData* keyboard)
+int WebCore::ShowMessageBox(const char* text, const char* title)
 {
-    if (!opened || !focused)
-    {
-        std::memset(keyboard->keys, 0, sizeof keyboard->keys);
-        keyState.Forget();
-        return true;
-    }
-    keyState.Fill(keysDown, keyboard->keys);
-    return true;
-}
-
-bool WebCore::Close()
-{
-    running = false;
-    return true;
-}
-
-bool WebCore::LoadTexture(const char* fileName, std::uint8_t** pixels, int* width, int* height)
-{
-    return ImageDecoder::LoadTexture(fileName, pixels, width, height,
-                                     ImageDecoder::Report::StderrAndLog);
-}
-
-void WebCore::UserMessage(const char* text, const char* title, int, int* answer)
-{
-    // The clock stands still and keys go to the box while it waits for the user.
-    Pause();
+    // Keys go to the box while it waits for the user.
     boxShown = true;
     kit_show_box(title, text);
     boxShown = false;
     std::memset(keysDown, 0, sizeof keysDown);
-    keyState.Forget();
-    Resume();
-    if (answer)
-        *answer = 1;
-}
-
-void WebCore::Shutdown()
-{
-    if (shutDown)
-        return;
-    shutDown = true;
-    const std::uint64_t started = runClock.StartedAt();
-    const std::uint64_t runMs = opened ? (NowMicroseconds() - started) / 1000u : 0u;
-    texts.Release();
-    queuedTexts.clear();
-    if (opened)
-    {
-        emscripten_html5_remove_all_event_listeners();
-        kit_replace_canvas(startFailed ? "Flock could not start here: this page has no canvas."
-                                       : "The run has ended (Escape). Reload the page to start "
-                                         "again.");
-    }
-    if (opened)
-        KitLog::Info(presenter.Figures());
-    KitLog::Close(figures.Summary(runMs, "the page"));
+    return 1;
 }

@@ -17,13 +17,8 @@ namespace
 {
 constexpr const wchar_t* kWindowClass = L"FlockKitWindow";
 constexpr const wchar_t* kWindowTitle = L"Flock";
-constexpr std::size_t kQueuedTextCapacity = 64;
-constexpr std::size_t kQueuedTextLength = 128;
 // The kit's font: Arial at 12 pixels to the em, weight 700.
 constexpr int kFontPixels = 12;
-// "0" shows every frame as soon as it is done, for measuring the kit; read when the
-// window opens.
-constexpr const char* kPacingVariable = "KIT_FRAME_PACING";
 constexpr DWORD kWindowedStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
 
 // Pixels around a text's measured box that its smoothed glyphs may still touch.
@@ -46,7 +41,7 @@ std::string LastErrorText()
 }
 
 // Copies the program's UTF-8 text into wide for the wide calls, within the capacity
-// wide already has unless the text needs more, so that queuing a text of every frame
+// wide already has unless the text needs more, so that drawing a text of every frame
 // allocates nothing. Text that is not UTF-8 is taken in the ANSI code page rather than
 // shown not at all.
 void ToWideKeepingCapacity(const char* text, std::wstring* wide)
@@ -86,15 +81,8 @@ unsigned SidedKey(WPARAM virtualKey, LPARAM flags)
 }
 }
 
-Win32Core::Win32Core()
+Win32Core::Win32Core() : WindowCore("Win32")
 {
-    queuedTexts.resize(kQueuedTextCapacity);
-    for (QueuedText& queued : queuedTexts)
-        queued.text.reserve(kQueuedTextLength);
-    LARGE_INTEGER frequency;
-    QueryPerformanceFrequency(&frequency);
-    ticksPerSecond = static_cast<std::uint64_t>(frequency.QuadPart);
-    runClock.Start(NowMs());
 }
 
 Win32Core::~Win32Core()
@@ -102,30 +90,39 @@ Win32Core::~Win32Core()
     Shutdown();
 }
 
-std::uint64_t Win32Core::Now() const
+std::uint64_t Win32Core::Ticks()
 {
     LARGE_INTEGER counter;
     QueryPerformanceCounter(&counter);
     return static_cast<std::uint64_t>(counter.QuadPart);
 }
 
-std::uint64_t Win32Core::NowMs() const
+std::uint64_t Win32Core::TicksPerSecond()
 {
-    const std::uint64_t ticks = Now();
-    return ticks / ticksPerSecond * 1000u + ticks % ticksPerSecond * 1000u / ticksPerSecond;
+    LARGE_INTEGER frequency;
+    QueryPerformanceFrequency(&frequency);
+    return static_cast<std::uint64_t>(frequency.QuadPart);
+}
+
+std::string Win32Core::Option(const char* name)
+{
+    const char* value = std::getenv(name);
+    return value ? value : "";
 }
 
 bool Win32Core::Fail(const std::string& what)
 {
     KitLog::Error(what + ": " + LastErrorText());
-    startFailed = true;
     return false;
 }
 
-bool Win32Core::Initialise(int* width, int* height, bool fullscreen, int, int, int)
+std::string Win32Core::LastError()
 {
-    if (window)
-        return true;
+    return LastErrorText();
+}
+
+bool Win32Core::OpenWindow(int* width, int* height, bool fullscreen, WindowFacts* windowFacts)
+{
     instance = GetModuleHandleW(nullptr);
     WNDCLASSEXW description{};
     description.cbSize = sizeof description;
@@ -175,55 +172,22 @@ bool Win32Core::Initialise(int* width, int* height, bool fullscreen, int, int, i
     GetClientRect(window, &client);
     *width = client.right - client.left;
     *height = client.bottom - client.top;
-    screenWidth = *width;
-    screenHeight = *height;
-    if (screenWidth <= 0 || screenHeight <= 0)
-    {
-        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-        return Fail("cannot open the window: its client area is empty");
-    }
-    frameBuffer.assign(static_cast<std::size_t>(screenWidth) *
-                           static_cast<std::size_t>(screenHeight) * 4,
-                       0);
-    if (!CreateComposition())
-        return false;
 
     // Sleep waits in steps of the system timer; one millisecond keeps the pacing close.
     timerResolutionSet = timeBeginPeriod(1) == TIMERR_NOERROR;
-    const char* pacingSetting = std::getenv(kPacingVariable);
-    pacing = !(pacingSetting && std::strcmp(pacingSetting, "0") == 0);
-    int refreshRate = 0;
     if (HDC screen = GetDC(nullptr))
     {
         // 0 and 1 stand for the hardware's default rate.
         const int reported = GetDeviceCaps(screen, VREFRESH);
         if (reported > 1)
-            refreshRate = reported;
+            windowFacts->refreshHz = reported;
         ReleaseDC(nullptr, screen);
     }
-    const char* partialSetting = std::getenv(DamagePresenter::kPartialOption);
-    presenter.Open(DamagePresenter::PartialAllowed(partialSetting)
-                       ? nullptr
-                       : DamagePresenter::kPartialOffReason,
-                   "on GDI", "(BitBlt of each); whole at first, on WM_PAINT, after a restore "
-                             "and when most of the frame changed");
-    if (steppedClock.Configure(std::getenv(SteppedClock::kOption)))
-        KitLog::Info(steppedClock.Describe());
-    figures.Start(ticksPerSecond);
-    pacer.Start(ticksPerSecond, refreshRate, Now());
-
-    ShowWindow(window, SW_SHOW);
-    SetForegroundWindow(window);
-    SetFocus(window);
-    running = true;
-    KitLog::Info("window " + std::to_string(screenWidth) + " x " + std::to_string(screenHeight) +
-                 " on GDI, " +
-                 (pacing ? "paced to " + std::to_string(pacer.RefreshHz()) + " Hz"
-                         : std::string("unpaced (") + kPacingVariable + " is 0)"));
+    windowFacts->where = "on GDI";
     return true;
 }
 
-bool Win32Core::CreateComposition()
+bool Win32Core::OpenFrames(const std::uint8_t*)
 {
     composeDc = CreateCompatibleDC(nullptr);
     if (!composeDc)
@@ -231,8 +195,8 @@ bool Win32Core::CreateComposition()
     // A 32-bit top-down DIB: the frame buffer's own layout, whose fourth byte GDI ignores.
     BITMAPINFO format{};
     format.bmiHeader.biSize = sizeof format.bmiHeader;
-    format.bmiHeader.biWidth = screenWidth;
-    format.bmiHeader.biHeight = -screenHeight;
+    format.bmiHeader.biWidth = ScreenWidth();
+    format.bmiHeader.biHeight = -ScreenHeight();
     format.bmiHeader.biPlanes = 1;
     format.bmiHeader.biBitCount = 32;
     format.bmiHeader.biCompression = BI_RGB;
@@ -241,7 +205,8 @@ bool Win32Core::CreateComposition()
     if (!composeBitmap || !bits)
         return Fail("cannot open the window: no frame bitmap");
     composeBits = static_cast<std::uint8_t*>(bits);
-    std::memset(composeBits, 0, frameBuffer.size());
+    std::memset(composeBits, 0,
+                static_cast<std::size_t>(ScreenWidth()) * static_cast<std::size_t>(ScreenHeight()) * 4);
     composeOldBitmap = SelectObject(composeDc, composeBitmap);
 
     // Grey-level smoothing, not ClearType: white text stays grey at its edges.
@@ -254,7 +219,23 @@ bool Win32Core::CreateComposition()
         KitLog::Info("texts use the system font: cannot create Arial: " + LastErrorText());
     SetBkMode(composeDc, TRANSPARENT);
     SetTextAlign(composeDc, TA_TOP | TA_LEFT | TA_NOUPDATECP);
+
+    std::string partial;
+    Presenter().Open(DamagePresenter::PartialAllowed(
+                         OptionOrNull(DamagePresenter::kPartialOption, &partial))
+                         ? nullptr
+                         : DamagePresenter::kPartialOffReason,
+                     "on GDI", "(BitBlt of each); whole at first, on WM_PAINT, after a restore "
+                               "and when most of the frame changed");
+    ShowWindow(window, SW_SHOW);
+    SetForegroundWindow(window);
+    SetFocus(window);
     return true;
+}
+
+void Win32Core::PrepareText(const char*, const KitColour&)
+{
+    // GDI draws every text afresh; there is nothing to render ahead.
 }
 
 LRESULT CALLBACK Win32Core::WindowProcedure(HWND window, UINT message, WPARAM wParam,
@@ -272,50 +253,70 @@ LRESULT CALLBACK Win32Core::WindowProcedure(HWND window, UINT message, WPARAM wP
     return core->HandleMessage(message, wParam, lParam);
 }
 
+void Win32Core::FocusGained()
+{
+    // The keys down as the focus comes are held from before; their repeats, which follow,
+    // are no presses either.
+    Keys().FocusGained();
+    for (int key = 0; key < 256; ++key)
+    {
+        if (GetAsyncKeyState(key) & 0x8000)
+            Keys().MarkHeld(static_cast<unsigned>(key));
+    }
+}
+
 LRESULT Win32Core::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
 {
     switch (message)
     {
     case WM_CLOSE:
         // The window stays until the kit tears down; the run ends at the next Update.
-        running = false;
+        EndRun();
         return 0;
     case WM_KEYDOWN:
     case WM_SYSKEYDOWN:
-        keyState.Pressed(static_cast<unsigned>(wParam));
+    {
+        // Bit 30: the key was down before this message, a repeat.
+        const bool repeat = (lParam & (LPARAM{1} << 30)) != 0;
+        Keys().Pressed(static_cast<unsigned>(wParam), repeat);
         if (const unsigned sided = SidedKey(wParam, lParam))
-            keyState.Pressed(sided);
+            Keys().Pressed(sided, repeat);
         // Alt with F4 and the other system keys keep their meaning.
         if (message == WM_SYSKEYDOWN)
             break;
         return 0;
+    }
+    case WM_KEYUP:
+    case WM_SYSKEYUP:
+        Keys().Released(static_cast<unsigned>(wParam));
+        if (const unsigned sided = SidedKey(wParam, lParam))
+            Keys().Released(sided);
+        if (message == WM_SYSKEYUP)
+            break;
+        return 0;
+    case WM_SETFOCUS:
+        FocusGained();
+        return 0;
     case WM_KILLFOCUS:
-        keyState.Forget();
+        Keys().Forget();
         return 0;
     case WM_SIZE:
-        if (wParam == SIZE_MINIMIZED && !minimised)
+        if (wParam == SIZE_MINIMIZED)
+            WindowHidden(true);
+        else
         {
-            minimised = true;
-            Pause();
-            // The kit time in both entries shows that the clock stood still meanwhile.
-            KitLog::Info("window minimised at kit time " + std::to_string(GetTime()) + " ms");
-        }
-        else if (wParam != SIZE_MINIMIZED && minimised)
-        {
-            minimised = false;
-            presenter.PresentWholeNext();
-            Resume();
-            KitLog::Info("window restored at kit time " + std::to_string(GetTime()) + " ms");
+            Presenter().PresentWholeNext();
+            WindowHidden(false);
         }
         return 0;
     // Moving, sizing and menus run modal loops of their own: the clock stands still.
     case WM_ENTERSIZEMOVE:
     case WM_ENTERMENULOOP:
-        Pause();
+        PauseClock();
         return 0;
     case WM_EXITSIZEMOVE:
     case WM_EXITMENULOOP:
-        Resume();
+        ResumeClock();
         return 0;
     case WM_ERASEBKGND:
         return composeDc ? 1 : DefWindowProcW(window, message, wParam, lParam);
@@ -324,10 +325,10 @@ LRESULT Win32Core::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
         PAINTSTRUCT paint;
         HDC target = BeginPaint(window, &paint);
         if (target && composeDc)
-            BitBlt(target, 0, 0, screenWidth, screenHeight, composeDc, 0, 0, SRCCOPY);
+            BitBlt(target, 0, 0, ScreenWidth(), ScreenHeight(), composeDc, 0, 0, SRCCOPY);
         EndPaint(window, &paint);
         // Whatever else the window's picture lost, the next frame brings back whole.
-        presenter.PresentWholeNext();
+        Presenter().PresentWholeNext();
         return 0;
     }
     default:
@@ -336,228 +337,106 @@ LRESULT Win32Core::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
     return DefWindowProcW(window, message, wParam, lParam);
 }
 
-std::uint8_t* Win32Core::GetScreenPointer()
-{
-    return window ? frameBuffer.data() : nullptr;
-}
-
-bool Win32Core::SetFPSDisplay(bool show, int x, int y)
-{
-    frameRate.Show(show, x, y);
-    return true;
-}
-
-bool Win32Core::RenderText(int x, int y, const KitColour& colour, const char* text)
-{
-    if (!text || *text == '\0' || queuedCount == queuedTexts.size())
-        return false;
-    QueuedText& queued = queuedTexts[queuedCount++];
-    queued.x = x;
-    queued.y = y;
-    queued.colour = RGB(colour.red, colour.green, colour.blue);
-    ToWideKeepingCapacity(text, &queued.text);
-    return true;
-}
-
-void Win32Core::DrawOneText(int x, int y, COLORREF colour, const wchar_t* text, int length)
-{
-    SetTextColor(composeDc, colour);
-    TextOutW(composeDc, x, y, text, length);
-    SIZE extent{};
-    GetTextExtentPoint32W(composeDc, text, length, &extent);
-    presenter.AddText(DamageRect{x - kTextMargin, y - kTextMargin, extent.cx + 2 * kTextMargin,
-                                 extent.cy + 2 * kTextMargin});
-}
-
-void Win32Core::DrawTexts()
-{
-    if (frameRate.Shown())
-    {
-        ToWideKeepingCapacity(frameRate.Text(), &frameRateText);
-        DrawOneText(frameRate.X(), frameRate.Y(), RGB(255, 255, 255), frameRateText.data(),
-                 static_cast<int>(frameRateText.size()));
-    }
-    for (std::size_t i = 0; i < queuedCount; ++i)
-    {
-        const QueuedText& queued = queuedTexts[i];
-        DrawOneText(queued.x, queued.y, queued.colour, queued.text.data(),
-                 static_cast<int>(queued.text.size()));
-    }
-}
-
-bool Win32Core::ShowComposition(HDC target)
-{
-    if (presenter.ShowWhole())
-        return BitBlt(target, 0, 0, screenWidth, screenHeight, composeDc, 0, 0, SRCCOPY) != 0;
-    for (int index = 0; index < presenter.Count(); ++index)
-    {
-        const DamageRect rect = presenter[index];
-        if (!BitBlt(target, rect.x, rect.y, rect.width, rect.height, composeDc, rect.x, rect.y,
-                    SRCCOPY))
-            return false;
-    }
-    return true;
-}
-
-bool Win32Core::Present()
+bool Win32Core::BeginFrame(const std::uint8_t* frame)
 {
     // GDI may still be drawing into the bitmap; the frame is copied in only after that.
     GdiFlush();
-    const std::size_t stride = static_cast<std::size_t>(screenWidth) * 4;
-    if (presenter.BeginFrame(screenWidth, screenHeight, nullptr))
-        std::memcpy(composeBits, frameBuffer.data(), frameBuffer.size());
+    const std::size_t stride = static_cast<std::size_t>(ScreenWidth()) * 4;
+    if (Presenter().BeginFrame(ScreenWidth(), ScreenHeight(), nullptr))
+        std::memcpy(composeBits, frame, stride * static_cast<std::size_t>(ScreenHeight()));
     else
-        presenter.CopyChanged(frameBuffer.data(), stride, composeBits, stride);
-    DrawTexts();
+        Presenter().CopyChanged(frame, stride, composeBits, stride);
+    return true;
+}
+
+TextBox Win32Core::PaintText(int x, int y, const KitColour& colour, const char* text)
+{
+    ToWideKeepingCapacity(text, &wideText);
+    const int length = static_cast<int>(wideText.size());
+    SetTextColor(composeDc, RGB(colour.red, colour.green, colour.blue));
+    TextOutW(composeDc, x, y, wideText.data(), length);
+    SIZE extent{};
+    GetTextExtentPoint32W(composeDc, wideText.data(), length, &extent);
+    return TextBox{DamageRect{x - kTextMargin, y - kTextMargin, extent.cx + 2 * kTextMargin,
+                              extent.cy + 2 * kTextMargin},
+                   extent.cx};
+}
+
+bool Win32Core::ShowFrame()
+{
     HDC target = GetDC(window);
     if (!target)
         return false;
-    const bool shown = ShowComposition(target);
+    bool shown = true;
+    DamagePresenter& damage = Presenter();
+    if (damage.ShowWhole())
+        shown = BitBlt(target, 0, 0, ScreenWidth(), ScreenHeight(), composeDc, 0, 0, SRCCOPY) != 0;
+    for (int index = 0; shown && !damage.ShowWhole() && index < damage.Count(); ++index)
+    {
+        const DamageRect rect = damage[index];
+        shown = BitBlt(target, rect.x, rect.y, rect.width, rect.height, composeDc, rect.x, rect.y,
+                       SRCCOPY) != 0;
+    }
     ReleaseDC(window, target);
-    presenter.EndFrame();
-    if (!shown)
-        return false;
-    steppedClock.FrameShown();
-    figures.FrameShown(NowMs() - runClock.StartedAt());
-    return true;
+    damage.EndFrame();
+    return shown;
 }
 
-void Win32Core::PumpMessages()
+void Win32Core::PumpEvents()
 {
     MSG message;
-    while (running && PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE))
+    while (Running() && PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE))
     {
         if (message.message == WM_QUIT)
         {
-            running = false;
+            EndRun();
             break;
         }
         DispatchMessageW(&message);
     }
 }
 
-void Win32Core::WaitWhileMinimised()
+bool Win32Core::WaitForEvent()
 {
-    // Nothing is shown while minimised: sleep in the message wait until restored.
     MSG message;
-    while (running && minimised)
-    {
-        const BOOL got = GetMessageW(&message, nullptr, 0, 0);
-        if (got <= 0)
-        {
-            running = false;
-            break;
-        }
-        DispatchMessageW(&message);
-    }
-    pacer.Restart(Now());
-}
-
-void Win32Core::PaceFrame()
-{
-    // A GDI window has no vertical sync: sleep out the rest of the display's frame
-    // instead of spinning.
-    const std::uint64_t waitMs = pacer.WaitMs(Now());
-    if (waitMs > 0)
-        Sleep(static_cast<DWORD>(waitMs));
-}
-
-bool Win32Core::Update()
-{
-    if (!window)
+    if (GetMessageW(&message, nullptr, 0, 0) <= 0)
         return false;
-    figures.EnterUpdate(Now());
-    if (running && !Present())
-    {
-        KitLog::Error("cannot show the frame: " + LastErrorText());
-        running = false;
-    }
-    queuedCount = 0;
-    PumpMessages();
-    std::uint64_t waited = 0;
-    if (minimised)
-    {
-        const std::uint64_t waitStart = Now();
-        WaitWhileMinimised();
-        waited = Now() - waitStart;
-    }
-    if (running)
-        frameRate.CountFrame(steppedClock.On() ? steppedClock.Now() : NowMs());
-    figures.LeaveUpdate(Now(), waited);
-    if (!running)
-        return false;
-    if (pacing)
-        PaceFrame();
-    figures.ReturnToProgram(Now());
+    DispatchMessageW(&message);
     return true;
 }
 
-std::uint32_t Win32Core::GetTime()
+void Win32Core::WaitForNextFrame(std::uint64_t sleepMs)
 {
-    if (steppedClock.On())
-        return steppedClock.Now();
-    return static_cast<std::uint32_t>(runClock.Elapsed(NowMs()));
+    // A GDI window has no vertical sync: the rest of the display's frame is slept out
+    // instead of spun.
+    if (sleepMs > 0)
+        Sleep(static_cast<DWORD>(sleepMs));
 }
 
-void Win32Core::Pause()
+bool Win32Core::HasFocus()
 {
-    runClock.Pause(NowMs());
+    return window && GetFocus() == window;
 }
 
-void Win32Core::Resume()
+bool Win32Core::ReadKeysDown(std::uint8_t state[256])
 {
-    runClock.Resume(NowMs());
+    return GetKeyboardState(state) != 0;
 }
 
-bool Win32Core::GetKeyboardData(KeyboardData* keyboard)
-{
-    BYTE state[256];
-    if (!window || GetFocus() != window || !GetKeyboardState(state))
-    {
-        std::memset(keyboard->keys, 0, sizeof keyboard->keys);
-        keyState.Forget();
-        return true;
-    }
-    keyState.Fill(state, keyboard->keys);
-    return true;
-}
-
-bool Win32Core::Close()
-{
-    running = false;
-    return true;
-}
-
-bool Win32Core::LoadTexture(const char* fileName, std::uint8_t** pixels, int* width, int* height)
-{
-    return ImageDecoder::LoadTexture(fileName, pixels, width, height,
-                                     ImageDecoder::Report::StderrAndLog);
-}
-
-void Win32Core::UserMessage(const char* text, const char* title, int, int* answer)
+int Win32Core::ShowMessageBox(const char* text, const char* title)
 {
     // Modal to the kit's window when there is one, and above every other window.
     const UINT style = MB_OK | MB_ICONERROR | MB_TOPMOST | MB_SETFOREGROUND |
                        (window ? MB_APPLMODAL : MB_TASKMODAL);
-    // The clock stands still while the box waits for the user.
-    Pause();
     const int pressed = MessageBoxW(window, Wide(text).c_str(), Wide(title).c_str(), style);
     if (pressed == 0)
         KitLog::Error(std::string("cannot show the message box \"") + title +
                       "\": " + LastErrorText());
-    Resume();
-    // The keys that dismissed the box are no input for the program.
-    keyState.Forget();
-    if (answer)
-        *answer = pressed;
+    return pressed;
 }
 
-void Win32Core::Shutdown()
+void Win32Core::CloseWindow()
 {
-    if (shutDown)
-        return;
-    shutDown = true;
-    const std::uint64_t runMs = NowMs() - runClock.StartedAt();
     if (window)
         DestroyWindow(window);
     window = nullptr;
@@ -583,7 +462,4 @@ void Win32Core::Shutdown()
     if (timerResolutionSet)
         timeEndPeriod(1);
     timerResolutionSet = false;
-    if (figures.FramesShown() > 0)
-        KitLog::Info(presenter.Figures());
-    KitLog::Close(figures.Summary(runMs, "Win32"));
 }

@@ -1,73 +1,45 @@
 #pragma once
 // The kit's core on the Windows API alone: a window whose client area shows the frame
 // buffer through GDI, texts drawn by GDI over it, images from the Windows Imaging
-// Component, the keyboard by virtual-key code and Windows' message box.
+// Component, the keyboard by virtual-key code and Windows' message box. The loop is the
+// shared window loop's; this file holds Windows' primitives under it.
 
-#include "kit/KitCore.h"
-#include "kit/input/KeyState.h"
-#include "kit/present/DamagePresenter.h"
-#include "kit/time/FramePacer.h"
-#include "kit/time/FrameRateCounter.h"
-#include "kit/time/PausableClock.h"
-#include "kit/time/RunFigures.h"
-#include "kit/time/SteppedClock.h"
+#include "kit/window/WindowCore.h"
 
 #include "kit/win32/WindowsApi.h"
 
-
 #include <cstdint>
 #include <string>
-#include <vector>
 
-class Win32Core : public KitCore
+class Win32Core final : public WindowCore
 {
 public:
     Win32Core();
     ~Win32Core() override;
 
-    bool Initialise(int* width, int* height, bool fullscreen, int renderer, int sound,
-                    int input) override;
-    std::uint8_t* GetScreenPointer() override;
-    bool SetFPSDisplay(bool show, int x, int y) override;
-    bool Update() override;
-    std::uint32_t GetTime() override;
-    bool GetKeyboardData(KeyboardData* keyboard) override;
-    bool Close() override;
-    bool RenderText(int x, int y, const KitColour& colour, const char* text) override;
-    bool LoadTexture(const char* fileName, std::uint8_t** pixels, int* width,
-                     int* height) override;
-    void UserMessage(const char* text, const char* title, int buttons, int* answer) override;
-
-    // Tears the window down and writes the log's summary; the destructor calls it when
-    // nobody did.
-    void Shutdown();
-
 private:
-    struct QueuedText
-    {
-        int x;
-        int y;
-        COLORREF colour;
-        // Keeps its capacity from frame to frame, so that queuing a text allocates only
-        // when a longer one than ever before comes; UTF-16 for GDI's wide calls.
-        std::wstring text;
-    };
+    std::uint64_t Ticks() override;
+    std::uint64_t TicksPerSecond() override;
+    std::string Option(const char* name) override;
+    bool OpenWindow(int* width, int* height, bool fullscreen, WindowFacts* windowFacts) override;
+    bool OpenFrames(const std::uint8_t* frame) override;
+    void PrepareText(const char* text, const KitColour& colour) override;
+    void CloseWindow() override;
+    void PumpEvents() override;
+    bool WaitForEvent() override;
+    void WaitForNextFrame(std::uint64_t sleepMs) override;
+    bool BeginFrame(const std::uint8_t* frame) override;
+    TextBox PaintText(int x, int y, const KitColour& colour, const char* text) override;
+    bool ShowFrame() override;
+    std::string LastError() override;
+    bool HasFocus() override;
+    bool ReadKeysDown(std::uint8_t state[256]) override;
+    int ShowMessageBox(const char* text, const char* title) override;
 
     static LRESULT CALLBACK WindowProcedure(HWND window, UINT message, WPARAM wParam,
                                             LPARAM lParam);
     LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);
-    bool CreateComposition();
-    bool Present();
-    void DrawOneText(int x, int y, COLORREF colour, const wchar_t* text, int length);
-    void DrawTexts();
-    bool ShowComposition(HDC target);
-    void PumpMessages();
-    void WaitWhileMinimised();
-    void PaceFrame();
-    void Pause();
-    void Resume();
-    std::uint64_t Now() const;
-    std::uint64_t NowMs() const;
+    void FocusGained();
     bool Fail(const std::string& what);
 
     HINSTANCE instance = nullptr;
@@ -81,33 +53,8 @@ private:
     std::uint8_t* composeBits = nullptr;
     HFONT font = nullptr;
     HGDIOBJ composeOldFont = nullptr;
-    std::vector<std::uint8_t> frameBuffer;
-    int screenWidth = 0;
-    int screenHeight = 0;
-    // Only the rectangles that changed are copied into the composition and sent to the
-    // window; the composition stays the window's picture for WM_PAINT.
-    DamagePresenter presenter;
-    // The frame-rate readout in UTF-16, kept for its capacity.
-    std::wstring frameRateText;
-    bool running = false;
-    bool minimised = false;
+    // A text in UTF-16 for GDI's wide calls, kept for its capacity, so that drawing the
+    // same texts every frame allocates nothing.
+    std::wstring wideText;
     bool timerResolutionSet = false;
-
-    KeyState keyState;
-    std::vector<QueuedText> queuedTexts;
-    std::size_t queuedCount = 0;
-    FrameRateCounter frameRate;
-    RunFigures figures;
-
-    // Performance-counter ticks per second, and the clock in milliseconds.
-    std::uint64_t ticksPerSecond = 1;
-    PausableClock runClock;
-    // The diagnostic clock of reproducible runs, when KIT_STEPPED_CLOCK asks for it.
-    SteppedClock steppedClock;
-
-    // Frame pacing in performance-counter ticks; off only when measuring the kit.
-    bool pacing = true;
-    FramePacer pacer;
-
-    bool shutDown = false;
 };

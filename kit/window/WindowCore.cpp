@@ -150,12 +150,12 @@ void WindowCore::DrawReadout()
     // renders nothing: the font's digits are all equally wide, and only a kerned pair of
     // them may stand a pixel apart from where a rendering of the whole line would put it.
     const int y = frameRate.Y();
-    const TextBox label = DrawText(frameRate.X(), y, kWhite, FrameRateCounter::kLabel);
+    const TextBox label = PaintText(frameRate.X(), y, kWhite, FrameRateCounter::kLabel);
     DamageRect covers = label.covers;
     int column = frameRate.X() + label.advance;
     for (const char* digit = frameRate.Digits(); *digit >= '0' && *digit <= '9'; ++digit)
     {
-        const TextBox glyph = DrawText(column, y, kWhite, kDigits[*digit - '0']);
+        const TextBox glyph = PaintText(column, y, kWhite, kDigits[*digit - '0']);
         covers = Union(covers, glyph.covers);
         column += glyph.advance;
     }
@@ -171,7 +171,7 @@ bool WindowCore::Present()
     for (std::size_t i = 0; i < queuedCount; ++i)
     {
         const QueuedText& queued = queuedTexts[i];
-        presenter.AddText(DrawText(queued.x, queued.y, queued.colour, queued.text.c_str()).covers);
+        presenter.AddText(PaintText(queued.x, queued.y, queued.colour, queued.text.c_str()).covers);
     }
     if (!ShowFrame())
         return false;

@@ -85,7 +85,7 @@ protected:
     // changed, as the presenter decides.
     virtual bool BeginFrame(const std::uint8_t* frame) = 0;
     // Draws text over the shown frame with its top left corner at (x, y).
-    virtual TextBox DrawText(int x, int y, const KitColour& colour, const char* text) = 0;
+    virtual TextBox PaintText(int x, int y, const KitColour& colour, const char* text) = 0;
     // Puts the shown pixels on the screen.
     virtual bool ShowFrame() = 0;
     // The platform's words for why the last call failed.

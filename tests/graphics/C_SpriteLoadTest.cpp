@@ -6,6 +6,7 @@
 #include "graphics/C_Sprite.h"
 #include "kit/KitLog.h"
 #include "tests/support/KitFixture.h"
+#include "tests/support/LogRecorder.h"
 #include "tests/support/PngWriter.h"
 #include "tests/support/TempFolder.h"
 
@@ -68,7 +69,7 @@ Bytes TestImage(int width, int height, int seed)
 
 bool LogMentions(const std::string& part)
 {
-    for (const std::string& entry : KitLog::Entries())
+    for (const std::string& entry : LogRecorder::Entries())
         if (entry.find(part) != std::string::npos)
             return true;
     return false;
@@ -77,7 +78,7 @@ bool LogMentions(const std::string& part)
 std::string LogText()
 {
     std::string text;
-    for (const std::string& entry : KitLog::Entries())
+    for (const std::string& entry : LogRecorder::Entries())
         text += "\n  " + entry;
     return text;
 }
@@ -201,7 +202,7 @@ TEST_F(SpriteLoadTest, ImageTooSmallForItsFramesIsRefusedLikeAFailedLoad)
     for (const GeometryCase& geometry : cases)
     {
         SCOPED_TRACE(::testing::Message() << geometry);
-        KitLog::ClearEntries();
+        LogRecorder::Clear();
         const std::string name = std::string(geometry.name) + ".png";
         WriteImage(name, geometry.imageWidth, geometry.imageHeight,
                    TestImage(geometry.imageWidth, geometry.imageHeight, 3));

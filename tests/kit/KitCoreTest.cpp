@@ -3,6 +3,7 @@
 #include "kit/KitCore.h"
 #include "kit/KitLog.h"
 #include "kit/headless/HeadlessCore.h"
+#include "tests/support/LogRecorder.h"
 
 #include <gtest/gtest.h>
 
@@ -17,13 +18,13 @@ protected:
     void SetUp() override
     {
         SetKitCore(nullptr);
-        KitLog::ClearEntries();
+        LogRecorder::Clear();
     }
     void TearDown() override { SetKitCore(nullptr); }
 
     static long CountEntries(const std::string& text)
     {
-        const auto& entries = KitLog::Entries();
+        const auto& entries = LogRecorder::Entries();
         return std::count(entries.begin(), entries.end(), text);
     }
 };
@@ -39,7 +40,7 @@ TEST_F(KitAccessor, YieldsTheInstalledCoreWithoutLogging)
     HeadlessCore core;
     SetKitCore(&core);
     EXPECT_EQ(GetKitCore(), &core);
-    EXPECT_TRUE(KitLog::Entries().empty());
+    EXPECT_TRUE(LogRecorder::Entries().empty());
 
     SetKitCore(nullptr);
     EXPECT_EQ(GetKitCore(), nullptr);

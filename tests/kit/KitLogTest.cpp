@@ -2,6 +2,7 @@
 // The log is process-wide, so every test closes what it opens.
 
 #include "kit/KitLog.h"
+#include "tests/support/LogRecorder.h"
 #include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -49,11 +50,12 @@ INSTANTIATE_TEST_SUITE_P(
 class KitLogFile : public ::testing::Test
 {
 protected:
+    void SetUp() override { LogRecorder::Clear(); }
     void TearDown() override
     {
         // Closes a log a failed test left open; the folder goes with whatever is in it.
         KitLog::Close("test over");
-        KitLog::ClearEntries();
+        LogRecorder::Clear();
     }
 
     static std::string Read(const std::filesystem::path& path)
@@ -92,9 +94,9 @@ TEST_F(KitLogFile, IsASmallHtmlPageWithEscapedEntriesAndTheSummary)
     EXPECT_LT(summary, end);
 
     // The entries as the tests read them are the unescaped texts, newest last.
-    ASSERT_EQ(KitLog::Entries().size(), 2u);
-    EXPECT_EQ(KitLog::Entries()[0], "cannot load the image <a&b>.png: 'missing'");
-    EXPECT_EQ(KitLog::Entries()[1], "frames shown: 3, run time: 0.1 s, mean rate: 30 fps");
+    ASSERT_EQ(LogRecorder::Entries().size(), 2u);
+    EXPECT_EQ(LogRecorder::Entries()[0], "cannot load the image <a&b>.png: 'missing'");
+    EXPECT_EQ(LogRecorder::Entries()[1], "frames shown: 3, run time: 0.1 s, mean rate: 30 fps");
 }
 
 TEST_F(KitLogFile, OpenWhileOpenKeepsTheFirstFile)
@@ -111,15 +113,16 @@ TEST_F(KitLogFile, OpenWhileOpenKeepsTheFirstFile)
     const std::string page = Read(first);
     EXPECT_NE(page.find("one"), std::string::npos) << page;
     EXPECT_NE(page.find("two"), std::string::npos) << page;
-    ASSERT_EQ(KitLog::Entries().size(), 3u);
+    ASSERT_EQ(LogRecorder::Entries().size(), 3u);
 
     // Once closed, the log can be opened again, on a new file with new entries.
+    LogRecorder::Clear();
     KitLog::Open(second.c_str());
     KitLog::Info("three");
     KitLog::Close("done again");
     EXPECT_NE(Read(second).find("three"), std::string::npos);
     EXPECT_EQ(Read(first).find("three"), std::string::npos);
-    EXPECT_EQ(KitLog::Entries().size(), 2u);
+    EXPECT_EQ(LogRecorder::Entries().size(), 2u);
 }
 
 TEST_F(KitLogFile, UnwritableFileLeavesTheEntriesForTheRun)
@@ -129,7 +132,7 @@ TEST_F(KitLogFile, UnwritableFileLeavesTheEntriesForTheRun)
     KitLog::Error("something failed");
     KitLog::Close("summary");
     EXPECT_FALSE(std::filesystem::exists(path));
-    ASSERT_EQ(KitLog::Entries().size(), 2u);
-    EXPECT_EQ(KitLog::Entries()[0], "something failed");
+    ASSERT_EQ(LogRecorder::Entries().size(), 2u);
+    EXPECT_EQ(LogRecorder::Entries()[0], "something failed");
 }
 }

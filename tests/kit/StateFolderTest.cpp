@@ -3,6 +3,7 @@
 
 #include "kit/KitLog.h"
 #include "kit/StateFolder.h"
+#include "tests/support/LogRecorder.h"
 #include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -48,7 +49,7 @@ TEST(StateFolder, LocalAppDataOnlyWhenAbsolute)
 class StateFolderOnDisk : public ::testing::Test
 {
 protected:
-    void SetUp() override { KitLog::ClearEntries(); }
+    void SetUp() override { LogRecorder::Clear(); }
     void TearDown() override { KitLog::Close("test over"); }
 
     static std::string FirstLine(const std::filesystem::path& path)
@@ -92,7 +93,7 @@ TEST_F(StateFolderOnDisk, AFileInTheFolderPlaceLeavesTheRunWithoutALog)
     const std::string said = testing::internal::GetCapturedStderr();
     EXPECT_EQ(said.rfind("flock: cannot make the log's folder ", 0), 0u) << said;
     EXPECT_NE(said.find("running without it\n"), std::string::npos) << said;
-    ASSERT_FALSE(KitLog::Entries().empty());
-    EXPECT_EQ(KitLog::Entries().back(), "still reported");
+    ASSERT_FALSE(LogRecorder::Entries().empty());
+    EXPECT_EQ(LogRecorder::Entries().back(), "still reported");
 }
 }

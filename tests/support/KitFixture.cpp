@@ -2,13 +2,13 @@
 
 #include "app/C_World.h"
 #include "graphics/C_Graphics.h"
-#include "kit/KitLog.h"
+#include "tests/support/LogRecorder.h"
 
 void KitFixture::SetUp()
 {
     C_World::Destroy();
     C_Graphics::Destroy();
-    KitLog::ClearEntries();
+    LogRecorder::Clear();
     SetKitCore(&kit);
 }
 

@@ -6,6 +6,7 @@
 #include "kit/image/ImageDecoder.h"
 #include "kit/image/ImageLocator.h"
 #include "tests/support/KitFixture.h"
+#include "tests/support/LogRecorder.h"
 #include "tests/support/PngWriter.h"
 #include "tests/support/TempFolder.h"
 
@@ -119,7 +120,7 @@ TEST_F(ImageLocatorTest, FirstPlaceThatHoldsTheImageWins)
             WriteImage(executableFolder / name, kBeside);
         if (row.data)
             WriteImage(dataFolder / name, kData);
-        KitLog::ClearEntries();
+        LogRecorder::Clear();
         std::string reason;
         EXPECT_EQ(LoadedLevel(&reason), row.expected) << reason;
         // The log names the file that was loaded.
@@ -127,8 +128,8 @@ TEST_F(ImageLocatorTest, FirstPlaceThatHoldsTheImageWins)
                                   : row.expected == kBeside
                                       ? (executableFolder / name).string()
                                       : (executableFolder / "../share/flock" / name).string();
-        ASSERT_FALSE(KitLog::Entries().empty());
-        EXPECT_EQ(KitLog::Entries().back(),
+        ASSERT_FALSE(LogRecorder::Entries().empty());
+        EXPECT_EQ(LogRecorder::Entries().back(),
                   "loaded the image " + name + " from " + where + ", 1 x 1 pixels");
     }
 }

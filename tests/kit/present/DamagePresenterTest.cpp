@@ -4,6 +4,7 @@
 #include "kit/present/DamagePresenter.h"
 
 #include "kit/KitLog.h"
+#include "tests/support/LogRecorder.h"
 
 #include <gtest/gtest.h>
 
@@ -93,7 +94,7 @@ struct MiniCore
 class DamagePresenterTest : public ::testing::TestWithParam<bool>
 {
 protected:
-    void SetUp() override { KitLog::ClearEntries(); }
+    void SetUp() override { LogRecorder::Clear(); }
 };
 
 TEST_P(DamagePresenterTest, ScreenHoldsEachFrameWithItsTexts)
@@ -173,7 +174,7 @@ TEST(DamagePresenterWays, TooManyTextsShowTheFrameWhole)
 
 TEST(DamagePresenterWays, LogSaysEachChangeOfWayOnce)
 {
-    KitLog::ClearEntries();
+    LogRecorder::Clear();
     MiniCore core;
     core.presenter.Open(nullptr, "on a test window", "(test rectangles)");
     core.Present({});
@@ -185,7 +186,7 @@ TEST(DamagePresenterWays, LogSaysEachChangeOfWayOnce)
         "frames are shown by their changed rectangles on a test window (test rectangles)",
         "frames are shown whole on a test window: the layout differs",
         "frames are shown by their changed rectangles on a test window (test rectangles)"};
-    EXPECT_EQ(KitLog::Entries(), expected);
+    EXPECT_EQ(LogRecorder::Entries(), expected);
 }
 
 TEST(DamagePresenterWays, ZeroOrFalseTurnsPartialOff)

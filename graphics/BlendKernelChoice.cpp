@@ -1,0 +1,6 @@
+#include "graphics/BlendKernelChoice.h"
+
+bool BlendKernelChoice::ProcessorKernelAllowed()
+{
+    return true;
+}

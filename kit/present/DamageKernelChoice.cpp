@@ -1,0 +1,6 @@
+#include "kit/present/DamageKernelChoice.h"
+
+bool DamageKernelChoice::ProcessorKernelsAllowed()
+{
+    return true;
+}
