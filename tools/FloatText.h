@@ -4,7 +4,8 @@
 // decimal where several have as few), written in fixed notation unless scientific
 // notation ("1.5e+20", "1e-07") is shorter. Built on snprintf and strtof only, so the
 // text is the same with every standard library, including those without a
-// floating-point std::to_chars.
+// floating-point std::to_chars: the browser build's (Debian's emscripten 3.1.6, whose
+// libc++ has none).
 
 #include <string>
 
