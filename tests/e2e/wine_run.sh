@@ -6,6 +6,8 @@
 #   flock:   the agents show and move; Escape ends the run with status 0
 #   escape:  other keys do not end the run, Escape does, with status 0
 #   close:   the window's close button ends the run with status 0
+#   focus:   Escape held in another window, and still held when the focus comes back,
+#            does not end the run; a fresh Escape does, with status 0
 #   missing: without the sprite the "Texture Load Error" box waits, Return dismisses
 #            it, the empty world runs, Escape ends it with status 0
 #   bad:CASE a broken sprite file (truncated, bad_crc, header_65535x65535, directory)
@@ -119,6 +121,31 @@ case "$mode" in
     e2e_wait_exit 10
     e2e_expect_clean_end
     e2e_pass "the close button ends the run with status 0, the window gone after $FLOCK_CLOSED_MS ms"
+    ;;
+  focus)
+    wine_start "$1"
+    xmessage -geometry 300x80+250+250 "another program's window" >/dev/null 2>&1 &
+    e2e_stop_at_exit $!
+    other=$(xvfb_find_window xmessage 10) || e2e_fail "expected the xmessage window, got none"
+    sleep 0.3
+    xdotool windowfocus --sync "$other" || e2e_fail "expected to focus the other window"
+    # Held for longer than the key repeat's delay, and still held as the focus comes back:
+    # its repeats then reach the program's window, yet it is no press.
+    xdotool keydown Escape
+    sleep 1
+    e2e_running || e2e_fail "expected a held Escape in another window to do nothing, got the run ended"
+    # A click gives a Wine window back the focus, as it would on a Windows desktop.
+    xdotool mousemove --window "$FLOCK_WINDOW" 400 300 click 1
+    sleep 1
+    e2e_running ||
+      e2e_fail "expected an Escape held since before the focus came back to do nothing, got the run ended"
+    xdotool keyup Escape
+    sleep 0.3
+    e2e_running ||
+      e2e_fail "expected the release of an Escape held since before the focus to do nothing, got the run ended"
+    end_with_escape
+    e2e_expect_clean_end
+    e2e_pass "an Escape held since before the focus came is no press; a fresh one ends the run"
     ;;
   missing)
     wine_start "$1" no-sprite
