@@ -17,16 +17,14 @@ void FrameRateReadout::Prepare(SdlTextCache& texts, SDL_Surface* target) const
     }
 }
 
-SDL_Rect FrameRateReadout::Draw(SdlTextCache& texts, SDL_Surface* target) const
+void FrameRateReadout::AddTo(SdlTextCache& texts, SurfacePresenter& presenter) const
 {
     SDL_Surface* label = texts.Get(FrameRateCounter::kLabel, kWhite);
     if (!label)
-        return SDL_Rect{counter.X(), counter.Y(), 0, 0};
+        return;
     const int x = counter.X();
     const int y = counter.Y();
-    SDL_Rect place{x, y, label->w, label->h};
-    SDL_BlitSurface(label, nullptr, target, &place);
-    int height = label->h;
+    presenter.AddText(SDL_Rect{x, y, label->w, label->h}, label);
     // The font's digits are all equally wide; only a kerned pair of them may stand a
     // pixel apart from where a rendering of the whole line would put it.
     int column = x + label->w;
@@ -35,10 +33,7 @@ SDL_Rect FrameRateReadout::Draw(SdlTextCache& texts, SDL_Surface* target) const
         SDL_Surface* glyph = texts.Get(kDigits[*digit - '0'], kWhite);
         if (!glyph)
             break;
-        SDL_Rect at{column, y, glyph->w, glyph->h};
-        SDL_BlitSurface(glyph, nullptr, target, &at);
+        presenter.AddText(SDL_Rect{column, y, glyph->w, glyph->h}, glyph);
         column += glyph->w;
-        height = glyph->h > height ? glyph->h : height;
     }
-    return SDL_Rect{x, y, column - x, height};
 }

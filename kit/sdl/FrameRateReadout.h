@@ -4,6 +4,7 @@
 // nothing.
 
 #include "kit/sdl/SdlTextRenderer.h"
+#include "kit/sdl/SurfacePresenter.h"
 #include "kit/time/FrameRateCounter.h"
 
 #include <SDL.h>
@@ -20,9 +21,9 @@ public:
     // Renders the label and digits and blits each once onto target (which the first
     // frame then covers), so that SDL has its blit mappings ready too.
     void Prepare(SdlTextCache& texts, SDL_Surface* target) const;
-    // Draws the readout onto target; returns the rectangle it covers (empty without a
-    // font).
-    SDL_Rect Draw(SdlTextCache& texts, SDL_Surface* target) const;
+    // Hands the readout's label and digits to the presenter as texts, in drawing order
+    // (none without a font).
+    void AddTo(SdlTextCache& texts, SurfacePresenter& presenter) const;
 
 private:
     FrameRateCounter counter;

@@ -160,13 +160,10 @@ bool SdlCore::Present()
     if (!target || !presenter.Prepare(frameSurface, target))
         return false;
     if (frameRate.Shown())
-        presenter.AddText(frameRate.Draw(texts, target));
+        frameRate.AddTo(texts, presenter);
     for (const QueuedText& text : queuedTexts)
-    {
-        SDL_Rect place{text.x, text.y, text.surface->w, text.surface->h};
-        SDL_BlitSurface(text.surface, nullptr, target, &place);
-        presenter.AddText(place);
-    }
+        presenter.AddText(SDL_Rect{text.x, text.y, text.surface->w, text.surface->h}, text.surface);
+    presenter.DrawTexts(texts.LetGo());
     if (!presenter.Show(window))
         return false;
     steppedClock.FrameShown();

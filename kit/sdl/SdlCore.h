@@ -38,6 +38,7 @@ public:
     bool LoadTexture(const char* fileName, std::uint8_t** pixels, int* width,
                      int* height) override;
     void UserMessage(const char* text, const char* title, int buttons, int* answer) override;
+    void FrameChanged(const KitRect* rects, int count) override { presenter.Report(rects, count); }
 
     // The window, for measuring what shows it; null before Initialise.
     SDL_Window* Window() const { return window; }

@@ -1,5 +1,7 @@
 #include "kit/sdl/SurfacePresenter.h"
 
+#include "kit/KitLog.h"
+
 #include <cstdint>
 
 namespace
@@ -13,10 +15,17 @@ bool SameLayout(const SDL_Surface* frame, const SDL_Surface* target)
 }
 }
 
+SurfacePresenter::~SurfacePresenter()
+{
+    if (whole)
+        SDL_FreeSurface(whole);
+}
+
 void SurfacePresenter::Open(const char* driver)
 {
     const std::string driverName = driver ? driver : "";
     lastTarget = nullptr;
+    textCount = 0;
     const char* runWholeReason = nullptr;
     if (SDL_GetHintBoolean(DamagePresenter::kPartialOption, SDL_TRUE) != SDL_TRUE)
         runWholeReason = DamagePresenter::kPartialOffReason;
@@ -29,10 +38,17 @@ void SurfacePresenter::Open(const char* driver)
     presenter.Open(runWholeReason, "on SDL's " + driverName + " driver",
                    "(SDL_UpdateWindowSurfaceRects); whole at first and after an expose, a "
                    "restore or a new window surface");
+    checking = PresentCheck::Wanted(SDL_GetHint(PresentCheck::kOption));
+    if (checking)
+        KitLog::Info(std::string("every frame is checked against the whole frame (") +
+                     PresentCheck::kOption + ")");
 }
 
 bool SurfacePresenter::Prepare(SDL_Surface* frame, SDL_Surface* target)
 {
+    frameSurface = frame;
+    targetSurface = target;
+    textCount = 0;
     if (target != lastTarget)
         presenter.PresentWholeNext();
     lastTarget = target;
@@ -53,19 +69,44 @@ bool SurfacePresenter::Prepare(SDL_Surface* frame, SDL_Surface* target)
     return true;
 }
 
-void SurfacePresenter::AddText(const SDL_Rect& place)
+void SurfacePresenter::AddText(const SDL_Rect& place, SDL_Surface* text)
 {
-    presenter.AddText(DamageRect{place.x, place.y, place.w, place.h});
+    presenter.AddText(DamageRect{place.x, place.y, place.w, place.h}, 0, &text, sizeof text);
+    if (textCount == DamagePresenter::kMaxTexts)
+        return;
+    texts[textCount] = text;
+    textPlaces[textCount] = place;
+    ++textCount;
+}
+
+void SurfacePresenter::DrawTexts(std::uint64_t cacheLetGo)
+{
+    if (cacheLetGo != lastCacheLetGo)
+        presenter.ForgetTexts();
+    lastCacheLetGo = cacheLetGo;
+    // A reported frame's rectangles are copied onto the window surface here.
+    const bool locked = SDL_MUSTLOCK(targetSurface) && SDL_LockSurface(targetSurface) == 0;
+    presenter.SettleTexts();
+    if (locked)
+        SDL_UnlockSurface(targetSurface);
+    for (int index = 0; index < textCount; ++index)
+    {
+        // SDL_BlitSurface may clip the place it is handed: a copy goes.
+        SDL_Rect at = textPlaces[index];
+        if (presenter.TextDrawn(index))
+            SDL_BlitSurface(texts[index], nullptr, targetSurface, &at);
+    }
 }
 
 bool SurfacePresenter::Show(SDL_Window* window)
 {
     bool shown = true;
+    int count = -1;
     if (presenter.ShowWhole())
         shown = SDL_UpdateWindowSurface(window) == 0;
     else
     {
-        const int count = presenter.Count();
+        count = presenter.Count();
         for (int index = 0; index < count; ++index)
         {
             const DamageRect rect = presenter[index];
@@ -74,6 +115,60 @@ bool SurfacePresenter::Show(SDL_Window* window)
         if (count > 0)
             shown = SDL_UpdateWindowSurfaceRects(window, showRects, count) == 0;
     }
+    if (checking && shown)
+        Check(count);
     presenter.EndFrame();
     return shown;
+}
+
+void SurfacePresenter::Check(int count)
+{
+    SDL_Surface* target = targetSurface;
+    if (!whole || whole->w != target->w || whole->h != target->h ||
+        whole->format->format != target->format->format)
+    {
+        if (whole)
+            SDL_FreeSurface(whole);
+        whole = SDL_CreateRGBSurfaceWithFormat(0, target->w, target->h, 32,
+                                               target->format->format);
+        if (!whole)
+            return;
+        SDL_SetSurfaceBlendMode(whole, SDL_BLENDMODE_NONE);
+        check.Start(target->w, target->h);
+    }
+    SDL_BlitSurface(frameSurface, nullptr, whole, nullptr);
+    for (int index = 0; index < textCount; ++index)
+    {
+        SDL_Rect at = textPlaces[index];
+        SDL_BlitSurface(texts[index], nullptr, whole, &at);
+    }
+    if (SDL_MUSTLOCK(target) && SDL_LockSurface(target) != 0)
+        return;
+    const auto* shown = static_cast<const std::uint8_t*>(target->pixels);
+    const auto shownStride = static_cast<std::size_t>(target->pitch);
+    if (count < 0)
+        check.SentWhole(shown, shownStride);
+    else
+    {
+        DamageRect sent[FrameDamage::kMaxRects];
+        for (int index = 0; index < count; ++index)
+            sent[index] = presenter[index];
+        check.Sent(shown, shownStride, sent, count);
+    }
+    const std::uint32_t shownBits =
+        target->format->Rmask | target->format->Gmask | target->format->Bmask;
+    if (!check.Compare(static_cast<const std::uint8_t*>(whole->pixels),
+                       static_cast<std::size_t>(whole->pitch), shownBits) &&
+        check.Differing() == 1)
+        KitLog::Error("a frame shown differs from the whole frame: " + check.Figures());
+    if (SDL_MUSTLOCK(target))
+        SDL_UnlockSurface(target);
+}
+
+std::string SurfacePresenter::Figures() const
+{
+    std::string figures = presenter.Figures();
+    if (checking)
+        figures += "; " + check.Figures();
+    return figures;
 }
