@@ -65,6 +65,9 @@ bool PresentCheck::Compare(const std::uint8_t* whole, std::size_t wholeStride,
     {
         const std::uint8_t* expected = whole + static_cast<std::size_t>(row) * wholeStride;
         const std::uint8_t* got = screen.data() + static_cast<std::size_t>(row) * stride;
+        // Rows alike in every byte need no look at the pixels.
+        if (std::memcmp(expected, got, stride) == 0)
+            continue;
         for (int column = 0; column < width; ++column)
         {
             std::uint32_t want;
