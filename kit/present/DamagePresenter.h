@@ -84,7 +84,8 @@ public:
     // the same place of the order, or under which pixels are shown anew. Copies a
     // reported frame's rectangles, and those under the texts drawn, onto shown.
     void SettleTexts();
-    // Whether the core draws the index-th text added this frame.
+    // Whether the core draws the index-th text added this frame; holds until the next
+    // BeginFrame.
     bool TextDrawn(int index) const;
     // Every text of this frame is drawn (asked before SettleTexts): what a key stood for
     // may have changed.

@@ -5,8 +5,12 @@
 // ImageData; the whole frame at first, after the canvas was resized or its context
 // restored, and when most of the frame changed.
 //
+// While the program reports where its frames changed, no copy of the shown frame is
+// kept or searched, and a text is drawn again only where it or the pixels under it
+// changed.
+//
 // One frame: Begin(frame), AddText for each text to be drawn, Show(frame), then the
-// texts are drawn over the canvas.
+// texts for which TextDrawn holds are drawn over the canvas.
 
 #include "kit/present/DamagePresenter.h"
 
@@ -26,8 +30,13 @@ public:
     void Open(int width, int height, bool partialAllowed);
     // Begins a frame of the frame buffer (B, G, R, unused; rows width x 4 bytes apart).
     void Begin(const std::uint8_t* frame);
-    // A text will be drawn over the canvas at place this frame.
-    void AddText(const DamageRect& place);
+    // The program's report of where the next frame changed.
+    void Report(const KitRect* rects, int count) { presenter.Report(rects, count); }
+    // A text will be drawn over the canvas at place this frame, a rendering that stands
+    // for its text and colour alone (an id never given again).
+    void AddText(const DamageRect& place, int renderingId);
+    // After Show: whether the index-th text added is drawn this frame.
+    bool TextDrawn(int index) const { return presenter.TextDrawn(index); }
     // Puts the frame's changed rectangles (or the whole frame) on the canvas.
     void Show(const std::uint8_t* frame);
 

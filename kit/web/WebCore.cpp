@@ -232,17 +232,21 @@ void WebCore::Present()
     if (frameRate.Shown())
     {
         readout = texts.Get(frameRate.Text(), kWhite);
-        presenter.AddText(DamageRect{frameRate.X(), frameRate.Y(), readout.width, readout.height});
+        presenter.AddText(DamageRect{frameRate.X(), frameRate.Y(), readout.width, readout.height},
+                          readout.id);
     }
     for (const QueuedText& text : queuedTexts)
         presenter.AddText(
-            DamageRect{text.x, text.y, text.rendering.width, text.rendering.height});
+            DamageRect{text.x, text.y, text.rendering.width, text.rendering.height},
+            text.rendering.id);
     presenter.Show(frameBuffer.data());
 
-    if (frameRate.Shown())
+    int index = 0;
+    if (frameRate.Shown() && presenter.TextDrawn(index++))
         CanvasTextRenderer::Draw(readout, frameRate.X(), frameRate.Y());
     for (const QueuedText& text : queuedTexts)
-        CanvasTextRenderer::Draw(text.rendering, text.x, text.y);
+        if (presenter.TextDrawn(index++))
+            CanvasTextRenderer::Draw(text.rendering, text.x, text.y);
     steppedClock.FrameShown();
 
     const std::uint64_t now = NowMicroseconds();

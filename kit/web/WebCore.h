@@ -37,6 +37,7 @@ public:
     bool LoadTexture(const char* fileName, std::uint8_t** pixels, int* width,
                      int* height) override;
     void UserMessage(const char* text, const char* title, int buttons, int* answer) override;
+    void FrameChanged(const KitRect* rects, int count) override { presenter.Report(rects, count); }
 
     // Writes the log's summary and puts the page's closing words in place of the canvas;
     // the destructor calls it when nobody did.

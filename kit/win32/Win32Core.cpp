@@ -359,14 +359,20 @@ bool Win32Core::RenderText(int x, int y, const KitColour& colour, const char* te
     return true;
 }
 
-void Win32Core::DrawOneText(int x, int y, COLORREF colour, const wchar_t* text, int length)
+void Win32Core::AddOneText(int x, int y, COLORREF colour, const std::wstring& text)
+{
+    SIZE extent{};
+    GetTextExtentPoint32W(composeDc, text.data(), static_cast<int>(text.size()), &extent);
+    presenter.AddText(DamageRect{x - kTextMargin, y - kTextMargin, extent.cx + 2 * kTextMargin,
+                                 extent.cy + 2 * kTextMargin},
+                      static_cast<std::uint32_t>(colour), text.data(),
+                      text.size() * sizeof(wchar_t));
+}
+
+void Win32Core::DrawOneText(int x, int y, COLORREF colour, const std::wstring& text)
 {
     SetTextColor(composeDc, colour);
-    TextOutW(composeDc, x, y, text, length);
-    SIZE extent{};
-    GetTextExtentPoint32W(composeDc, text, length, &extent);
-    presenter.AddText(DamageRect{x - kTextMargin, y - kTextMargin, extent.cx + 2 * kTextMargin,
-                                 extent.cy + 2 * kTextMargin});
+    TextOutW(composeDc, x, y, text.data(), static_cast<int>(text.size()));
 }
 
 void Win32Core::DrawTexts()
@@ -374,15 +380,18 @@ void Win32Core::DrawTexts()
     if (frameRate.Shown())
     {
         ToWideKeepingCapacity(frameRate.Text(), &frameRateText);
-        DrawOneText(frameRate.X(), frameRate.Y(), RGB(255, 255, 255), frameRateText.data(),
-                 static_cast<int>(frameRateText.size()));
+        AddOneText(frameRate.X(), frameRate.Y(), RGB(255, 255, 255), frameRateText);
     }
     for (std::size_t i = 0; i < queuedCount; ++i)
-    {
-        const QueuedText& queued = queuedTexts[i];
-        DrawOneText(queued.x, queued.y, queued.colour, queued.text.data(),
-                 static_cast<int>(queued.text.size()));
-    }
+        AddOneText(queuedTexts[i].x, queuedTexts[i].y, queuedTexts[i].colour, queuedTexts[i].text);
+    presenter.SettleTexts();
+    int index = 0;
+    if (frameRate.Shown() && presenter.TextDrawn(index++))
+        DrawOneText(frameRate.X(), frameRate.Y(), RGB(255, 255, 255), frameRateText);
+    for (std::size_t i = 0; i < queuedCount; ++i)
+        if (presenter.TextDrawn(index++))
+            DrawOneText(queuedTexts[i].x, queuedTexts[i].y, queuedTexts[i].colour,
+                        queuedTexts[i].text);
 }
 
 bool Win32Core::ShowComposition(HDC target)

@@ -37,6 +37,7 @@ public:
     bool LoadTexture(const char* fileName, std::uint8_t** pixels, int* width,
                      int* height) override;
     void UserMessage(const char* text, const char* title, int buttons, int* answer) override;
+    void FrameChanged(const KitRect* rects, int count) override { presenter.Report(rects, count); }
 
     // Tears the window down and writes the log's summary; the destructor calls it when
     // nobody did.
@@ -58,7 +59,8 @@ private:
     LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);
     bool CreateComposition();
     bool Present();
-    void DrawOneText(int x, int y, COLORREF colour, const wchar_t* text, int length);
+    void AddOneText(int x, int y, COLORREF colour, const std::wstring& text);
+    void DrawOneText(int x, int y, COLORREF colour, const std::wstring& text);
     void DrawTexts();
     bool ShowComposition(HDC target);
     void PumpMessages();
