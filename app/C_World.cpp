@@ -145,4 +145,6 @@ void C_World::Render(const float& fraction)
             entities[i]->Draw(fraction);
     }
     graphics->DrawText(0, 13, kExitHint, 255, 255, 255, 255);
+    // The kit then shows only what the frame changed, without searching for it.
+    graphics->ReportChanges();
 }

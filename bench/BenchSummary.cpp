@@ -172,7 +172,7 @@ void PrintSummary(const RecordingReporter& reporter)
     if (world && best)
     {
         const double ratio = counter(world, "total_us") / counter(best, "total_us");
-        line("7. program / cheapest peer (" + bestName + ")", ratio, "<= 0.35", ratio <= 0.35);
+        line("7. program / cheapest peer (" + bestName + ")", ratio, "<= 0.30", ratio <= 0.30);
     }
     if (world && sceneDefaults)
     {

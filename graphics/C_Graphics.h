@@ -3,6 +3,7 @@
 // Pixels are 4 bytes in memory order blue, green, red, alpha; rows without gaps.
 
 #include "entities/C_Rect.h"
+#include "graphics/C_DrawRecord.h"
 #include "graphics/C_Sprite.h"
 
 #include <cstdint>
@@ -24,6 +25,9 @@ public:
     C_Graphics& operator=(const C_Graphics&) = delete;
     ~C_Graphics();
 
+    // Fills the frame buffer with the colour. When the buffer, its size and the colour
+    // are those of the last clear, only the rectangles drawn since are filled: the
+    // buffer then holds what filling it all would give.
     void ClearScreen(const std::uint8_t& red, const std::uint8_t& green, const std::uint8_t& blue);
     // Hands the text to the kit, which draws it over the shown frame.
     void DrawText(const int& x, const int& y, const char* text, const std::uint8_t& red,
@@ -36,6 +40,12 @@ public:
     // Draws one frame of a sprite with its top-left corner at (x, y), clipped to clip.
     void DrawSprite(const int& spriteIndex, const int& x, const int& y, const C_Rect& clip,
                     int& frame);
+    // Tells the kit where the frame buffer changed since the last report (the first
+    // time: all of it); the render pass calls it once per frame.
+    void ReportChanges();
+    // Pixels were written into screen inside rect by anything but ClearScreen and
+    // DrawSprite: the next clear and the next report take them in.
+    void MarkDrawn(const KitRect& rect);
 
     int width;
     int height;
@@ -43,5 +53,10 @@ public:
     std::vector<std::unique_ptr<C_Sprite>> sprites;
 
 private:
+    // Fills rect (inside the frame buffer) with the colour, as the whole clear would.
+    void FillRect(const KitRect& rect, std::uint8_t red, std::uint8_t green, std::uint8_t blue);
+
     static C_Graphics* instance;
+    C_DrawRecord record;
+    KitRect changes[C_DrawRecord::kMaxChanges] = {};
 };

@@ -19,6 +19,15 @@ struct KitColour
     std::uint8_t alpha;
 };
 
+// A rectangle of the frame buffer: columns x to x + width - 1, rows y to y + height - 1.
+struct KitRect
+{
+    int x;
+    int y;
+    int width;
+    int height;
+};
+
 namespace VirtualKey
 {
 constexpr int Escape = 27;
@@ -56,6 +65,15 @@ public:
                              int* height) = 0;
     // Modal box; buttons 0 is a single OK button; answer may be null.
     virtual void UserMessage(const char* text, const char* title, int buttons, int* answer) = 0;
+    // Optional: the frame buffer may differ from the frame shown at the last Update only
+    // inside these rectangles (count 0: nowhere). Calls before one Update add up; the
+    // next Update may then show the rectangles without searching the frame for changes.
+    // A frame without a call is searched. A kit is free to ignore it.
+    virtual void FrameChanged(const KitRect* rects, int count)
+    {
+        static_cast<void>(rects);
+        static_cast<void>(count);
+    }
 
     // True once Initialise has failed: the kit then ends the process with a failure status.
     bool StartFailed() const { return startFailed; }

@@ -13,7 +13,7 @@ rounds="${1:-3}"
 seconds="${2:-8}"
 # The first frames (Wine's start, the font's first use) are left out of the window.
 warmup=2
-goal=0.5
+goal=0.45
 
 scripts/setup.sh >/dev/null
 scripts/build-windows.sh >/dev/null
@@ -21,15 +21,23 @@ scripts/install-packages.sh twm xdotool
 root=$(pwd)
 work=$(mktemp -d "${TMPDIR:-/tmp}/flock-bench-wine.XXXXXX")
 source scripts/xvfb.sh
+# Ends the window manager, every process of the prefix (the server, the services Wine
+# started) and Xvfb, and removes the work folder.
 cleanup() {
   [ -z "${twm_pid:-}" ] || kill "$twm_pid" 2>/dev/null || true
-  [ -z "${server_pid:-}" ] || { WINEPREFIX="$work/prefix" wineserver -k 2>/dev/null || true; }
+  if [ -d "$work/prefix" ]; then
+    WINEPREFIX="$work/prefix" wineserver -k 2>/dev/null || true
+    WINEPREFIX="$work/prefix" wineserver -w 2>/dev/null || true
+  fi
+  [ -z "${server_pid:-}" ] || wait "$server_pid" 2>/dev/null || true
   xvfb_stop
   rm -rf "$work"
 }
 trap cleanup EXIT
 export XVFB_SCREEN_SIZE=1024x768
 xvfb_start
+# xvfb_start sets its own EXIT trap, which would leave the rest behind: this one again.
+trap cleanup EXIT
 # RandomPlacement: otherwise twm holds the server until a window is placed by hand.
 printf 'NoTitle\nBorderWidth 0\nRandomPlacement\n' >"$work/twmrc"
 twm -f "$work/twmrc" >/dev/null 2>&1 &

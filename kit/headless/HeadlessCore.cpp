@@ -43,6 +43,8 @@ bool HeadlessCore::Initialise(int* width, int* height, bool, int, int, int)
                            static_cast<std::size_t>(screenHeight) * 4,
                        0);
     initialised = true;
+    if (showFrames)
+        screen.Open(screenWidth, screenHeight, showPartial, showCheck);
     return true;
 }
 
@@ -60,6 +62,8 @@ bool HeadlessCore::SetFPSDisplay(bool show, int, int)
 bool HeadlessCore::Update()
 {
     ++updates;
+    if (screen.Opened())
+        screen.Show(frameBuffer.data());
     if (closed)
         return false;
     if (scripted)
@@ -90,6 +94,7 @@ bool HeadlessCore::RenderText(int x, int y, const KitColour& colour, const char*
 {
     if (recordTexts)
         textCalls.push_back(TextCall{x, y, colour, text, updates});
+    screen.QueueText(x, y, colour, text);
     return true;
 }
 

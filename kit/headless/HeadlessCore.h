@@ -4,6 +4,7 @@
 // and the platform's own image decoding, as its desktop or web core has it.
 
 #include "kit/KitCore.h"
+#include "kit/headless/HeadlessScreen.h"
 
 #include <cstdint>
 #include <string>
@@ -42,6 +43,14 @@ public:
     void SetScreenSize(int width, int height);
     // Long runs switch the record of texts off so that it does not grow.
     void SetRecordTexts(bool record) { recordTexts = record; }
+    // Every Update from Initialise on shows the frame on the screen (see HeadlessScreen).
+    void SetShowFrames(bool partial, bool check)
+    {
+        showFrames = true;
+        showPartial = partial;
+        showCheck = check;
+    }
+    const HeadlessScreen& Screen() const { return screen; }
 
     // Inspection.
     const std::vector<TextCall>& TextCalls() const { return textCalls; }
@@ -66,8 +75,13 @@ public:
     bool LoadTexture(const char* fileName, std::uint8_t** pixels, int* width,
                      int* height) override;
     void UserMessage(const char* text, const char* title, int buttons, int* answer) override;
+    void FrameChanged(const KitRect* rects, int count) override { screen.Report(rects, count); }
 
 private:
+    HeadlessScreen screen;
+    bool showFrames = false;
+    bool showPartial = true;
+    bool showCheck = false;
     std::vector<std::uint8_t> frameBuffer;
     std::vector<std::uint32_t> frameTimes;
     std::size_t nextFrameTime = 0;

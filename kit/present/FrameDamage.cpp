@@ -411,9 +411,74 @@ void FrameDamage::Find(const std::uint8_t* frame, std::size_t frameStride,
             ScanRow(row);
     }
     frameColoursFound = true;
+    Settle();
+}
+
+void FrameDamage::Start(int widthValue, int heightValue)
+{
+    Clear(widthValue, heightValue);
+    frameColoursFound = false;
+}
+
+void FrameDamage::Include(const DamageRect& rect)
+{
+    Bounds clipped{};
+    if (Clip(rect, clipped))
+        Append(clipped);
+}
+
+void FrameDamage::Settle()
+{
     MergeNear(kColumnGap, kRowGap);
     if (static_cast<long long>(Pixels()) * 4 > Area(0, 0, width, height) * 3)
         MakeWhole();
+}
+
+bool FrameDamage::Touches(const DamageRect& rect) const
+{
+    Bounds clipped{};
+    if (!Clip(rect, clipped))
+        return false;
+    for (int index = 0; index < count; ++index)
+    {
+        const Bounds& box = boxes[index];
+        if (box.left < clipped.right && clipped.left < box.right && box.top < clipped.bottom &&
+            clipped.top < box.bottom)
+            return true;
+    }
+    return false;
+}
+
+bool FrameDamage::Clip(const DamageRect& rect, Bounds& clipped) const
+{
+    clipped = Bounds{std::max(rect.x, 0), std::max(rect.y, 0),
+                     std::min(rect.x + std::max(rect.width, 0), width),
+                     std::min(rect.y + std::max(rect.height, 0), height)};
+    return clipped.left < clipped.right && clipped.top < clipped.bottom;
+}
+
+void FrameDamage::CopyBoxes(const std::uint8_t* frame, std::size_t frameStride,
+                            std::uint8_t* shown, std::size_t shownStride) const
+{
+    for (int index = 0; index < count; ++index)
+    {
+        const Bounds& box = boxes[index];
+        const std::size_t bytes = static_cast<std::size_t>(box.right - box.left) * 4;
+        const std::size_t offset = static_cast<std::size_t>(box.left) * 4;
+        const std::uint8_t* from = frame + static_cast<std::size_t>(box.top) * frameStride + offset;
+        std::uint8_t* to = shown + static_cast<std::size_t>(box.top) * shownStride + offset;
+        for (int row = box.top; row < box.bottom; ++row, from += frameStride, to += shownStride)
+            std::memcpy(to, from, bytes);
+    }
+}
+
+void FrameDamage::CopyRects(const std::uint8_t* frame, std::size_t frameStride,
+                            std::uint8_t* shown, std::size_t shownStride)
+{
+    CopyBoxes(frame, frameStride, shown, shownStride);
+    // The next Find remembers its blocks anew, whatever pixels it is handed.
+    knownShown = nullptr;
+    frameColoursFound = false;
 }
 
 void FrameDamage::Spoil(const DamageRect& rect)
@@ -536,10 +601,8 @@ void FrameDamage::MergeNear(int gapColumns, int gapRows)
 
 void FrameDamage::Add(const DamageRect& rect)
 {
-    const Bounds clipped{std::max(rect.x, 0), std::max(rect.y, 0),
-                         std::min(rect.x + std::max(rect.width, 0), width),
-                         std::min(rect.y + std::max(rect.height, 0), height)};
-    if (clipped.left >= clipped.right || clipped.top >= clipped.bottom)
+    Bounds clipped{};
+    if (!Clip(rect, clipped))
         return;
     Append(clipped);
     // Only overlapping rectangles are joined, so that no pixel is counted or shown twice.
@@ -549,16 +612,7 @@ void FrameDamage::Add(const DamageRect& rect)
 void FrameDamage::CopyDamaged(const std::uint8_t* frame, std::size_t frameStride,
                               std::uint8_t* shown, std::size_t shownStride)
 {
-    for (int index = 0; index < count; ++index)
-    {
-        const Bounds& box = boxes[index];
-        const std::size_t bytes = static_cast<std::size_t>(box.right - box.left) * 4;
-        const std::size_t offset = static_cast<std::size_t>(box.left) * 4;
-        const std::uint8_t* from = frame + static_cast<std::size_t>(box.top) * frameStride + offset;
-        std::uint8_t* to = shown + static_cast<std::size_t>(box.top) * shownStride + offset;
-        for (int row = box.top; row < box.bottom; ++row, from += frameStride, to += shownStride)
-            std::memcpy(to, from, bytes);
-    }
+    CopyBoxes(frame, frameStride, shown, shownStride);
     // The shown pixels now equal the frame the damage was found from, so its blocks
     // hold for them; onto other pixels, nothing is known any more.
     if (frameColoursFound && shown == knownShown && shownStride == knownStride)

@@ -13,17 +13,13 @@
 // and CopyDamaged leave them; whatever else draws on them says where (Spoil) or that
 // it may have drawn anywhere (Forget).
 
+#include "kit/KitCore.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <vector>
 
-struct DamageRect
-{
-    int x;
-    int y;
-    int width;
-    int height;
-};
+using DamageRect = KitRect;
 
 class FrameDamage
 {
@@ -53,6 +49,19 @@ public:
     // Adds a rectangle (clipped to the frame; nothing if outside it), merged with those
     // it overlaps.
     void Add(const DamageRect& rect);
+    // Damage told rather than found: Start empties it for a width x height frame, Include
+    // takes in a rectangle (clipped to the frame) as it stands, and Settle joins the
+    // rectangles as Find joins what it finds, the whole frame when they would cover
+    // more than 3/4 of it.
+    void Start(int width, int height);
+    void Include(const DamageRect& rect);
+    void Settle();
+    // Whether rect shares a pixel with a damaged rectangle.
+    bool Touches(const DamageRect& rect) const;
+    // Copies the damaged rectangles of frame onto shown, and nothing more: what was
+    // remembered of the shown pixels is forgotten.
+    void CopyRects(const std::uint8_t* frame, std::size_t frameStride, std::uint8_t* shown,
+                   std::size_t shownStride);
     // Copies the damaged rectangles of frame onto shown. After a Find of this frame
     // and these shown pixels, shown then equals frame, and the blocks the frame holds
     // in one colour are remembered as such.
@@ -77,6 +86,10 @@ private:
 
     void Clear(int widthValue, int heightValue);
     void MakeWhole();
+    // Clips rect to the frame; false when nothing of it is left.
+    bool Clip(const DamageRect& rect, Bounds& clipped) const;
+    void CopyBoxes(const std::uint8_t* frame, std::size_t frameStride, std::uint8_t* shown,
+                   std::size_t shownStride) const;
     // Sizes the remembered blocks for the frame and forgets them unless they were
     // remembered of these shown pixels.
     void PrepareBlocks(const std::uint8_t* shown, std::size_t shownStride);

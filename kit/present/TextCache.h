@@ -64,6 +64,7 @@ public:
         }
         // Full: the least recently used text makes room, its string's storage reused.
         renderer.Free(oldest->handle);
+        ++letGo;
         oldest->text = text;
         oldest->colour = colour;
         oldest->handle = handle;
@@ -81,6 +82,9 @@ public:
 
     Renderer& GetRenderer() { return renderer; }
     std::size_t Size() const { return entries.size(); }
+    // How many renderings the cache has let go to make room: a handle of one may come
+    // back for another text.
+    std::uint64_t LetGo() const { return letGo; }
 
 private:
     struct Entry
@@ -95,4 +99,5 @@ private:
     std::vector<Entry> entries;
     std::size_t capacity;
     std::uint64_t useCounter = 0;
+    std::uint64_t letGo = 0;
 };

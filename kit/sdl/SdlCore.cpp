@@ -118,9 +118,11 @@ bool SdlCore::OpenFrames(const std::uint8_t* frame)
         return Fail("cannot wrap the frame buffer");
     SDL_SetSurfaceBlendMode(frameSurface, SDL_BLENDMODE_NONE);
     std::string partial;
+    std::string check;
     presenter.Open(SDL_GetCurrentVideoDriver(),
                    DamagePresenter::PartialAllowed(
-                       OptionOrNull(DamagePresenter::kPartialOption, &partial)));
+                       OptionOrNull(DamagePresenter::kPartialOption, &partial)),
+                   PresentCheck::Wanted(OptionOrNull(PresentCheck::kOption, &check)));
     serverCpu.Start(window);
     return true;
 }
@@ -136,6 +138,8 @@ void SdlCore::PrepareText(const char* text, const KitColour& colour)
 
 void SdlCore::CloseWindow()
 {
+    if (!presenter.CheckFigures().empty())
+        KitLog::Info(presenter.CheckFigures());
     if (window)
         Figures().SetDisplayServer(serverCpu.Describe(Figures().FramesShown()));
     texts.Release();
@@ -238,14 +242,22 @@ bool SdlCore::BeginFrame(const std::uint8_t*)
     return target && presenter.Prepare(frameSurface, target);
 }
 
-TextBox SdlCore::PaintText(int x, int y, const KitColour& colour, const char* text)
+TextBox SdlCore::MeasureText(int x, int y, const KitColour& colour, const char* text)
 {
     SDL_Surface* surface = textsReady ? texts.Get(text, colour) : nullptr;
     if (!surface)
         return TextBox{DamageRect{x, y, 0, 0}, 0};
-    SDL_Rect place{x, y, surface->w, surface->h};
-    SDL_BlitSurface(surface, nullptr, target, &place);
+    presenter.AddText(SDL_Rect{x, y, surface->w, surface->h}, surface);
     return TextBox{DamageRect{x, y, surface->w, surface->h}, surface->w};
+}
+
+void SdlCore::PaintText(int x, int y, const KitColour& colour, const char* text)
+{
+    if (SDL_Surface* surface = textsReady ? texts.Get(text, colour) : nullptr)
+    {
+        SDL_Rect place{x, y, surface->w, surface->h};
+        SDL_BlitSurface(surface, nullptr, target, &place);
+    }
 }
 
 bool SdlCore::ShowFrame()

@@ -1,5 +1,7 @@
 #include "kit/sdl/SurfacePresenter.h"
 
+#include "kit/KitLog.h"
+
 #include <cstdint>
 
 namespace
@@ -13,10 +15,17 @@ bool SameLayout(const SDL_Surface* frame, const SDL_Surface* target)
 }
 }
 
-void SurfacePresenter::Open(const char* driver, bool partialAllowed)
+SurfacePresenter::~SurfacePresenter()
+{
+    if (whole)
+        SDL_FreeSurface(whole);
+}
+
+void SurfacePresenter::Open(const char* driver, bool partialAllowed, bool checked)
 {
     const std::string driverName = driver ? driver : "";
     lastTarget = nullptr;
+    textCount = 0;
     const char* runWholeReason = nullptr;
     if (!partialAllowed)
         runWholeReason = DamagePresenter::kPartialOffReason;
@@ -29,43 +38,54 @@ void SurfacePresenter::Open(const char* driver, bool partialAllowed)
     presenter.Open(runWholeReason, "on SDL's " + driverName + " driver",
                    "(SDL_UpdateWindowSurfaceRects); whole at first and after an expose, a "
                    "restore or a new window surface");
+    checking = checked;
+    if (checking)
+        KitLog::Info(std::string("every frame is checked against the whole frame (") +
+                     PresentCheck::kOption + ")");
 }
 
 bool SurfacePresenter::Prepare(SDL_Surface* frame, SDL_Surface* target)
 {
+    frameSurface = frame;
+    targetSurface = target;
+    textCount = 0;
     if (target != lastTarget)
         presenter.PresentWholeNext();
     lastTarget = target;
-    const char* whyWhole = SameLayout(frame, target)
-                               ? nullptr
-                               : "the window surface's pixel format differs from the frame "
-                                 "buffer's";
+    // Changed rectangles are copied straight into the surface's pixels, here and when the
+    // texts are settled; a surface that must be locked for that is shown whole.
+    const char* whyWhole = nullptr;
+    if (!SameLayout(frame, target))
+        whyWhole = "the window surface's pixel format differs from the frame buffer's";
+    else if (SDL_MUSTLOCK(target))
+        whyWhole = "the window surface must be locked to be written";
     if (presenter.BeginFrame(frame->w, frame->h, whyWhole))
         return SDL_BlitSurface(frame, nullptr, target, nullptr) == 0;
-    if (SDL_MUSTLOCK(target) && SDL_LockSurface(target) != 0)
-        return false;
     presenter.CopyChanged(static_cast<const std::uint8_t*>(frame->pixels),
                           static_cast<std::size_t>(frame->pitch),
                           static_cast<std::uint8_t*>(target->pixels),
                           static_cast<std::size_t>(target->pitch));
-    if (SDL_MUSTLOCK(target))
-        SDL_UnlockSurface(target);
     return true;
 }
 
-void SurfacePresenter::AddText(const SDL_Rect& place)
+void SurfacePresenter::AddText(const SDL_Rect& place, SDL_Surface* text)
 {
-    presenter.AddText(DamageRect{place.x, place.y, place.w, place.h});
+    if (textCount == DamagePresenter::kMaxTexts)
+        return;
+    texts[textCount] = text;
+    textPlaces[textCount] = place;
+    ++textCount;
 }
 
 bool SurfacePresenter::Show(SDL_Window* window)
 {
     bool shown = true;
+    int count = -1;
     if (presenter.ShowWhole())
         shown = SDL_UpdateWindowSurface(window) == 0;
     else
     {
-        const int count = presenter.Count();
+        count = presenter.Count();
         for (int index = 0; index < count; ++index)
         {
             const DamageRect rect = presenter[index];
@@ -74,6 +94,57 @@ bool SurfacePresenter::Show(SDL_Window* window)
         if (count > 0)
             shown = SDL_UpdateWindowSurfaceRects(window, showRects, count) == 0;
     }
+    if (checking && shown)
+        Check(count);
     presenter.EndFrame();
     return shown;
+}
+
+void SurfacePresenter::Check(int count)
+{
+    SDL_Surface* target = targetSurface;
+    if (!whole || whole->w != target->w || whole->h != target->h ||
+        whole->format->format != target->format->format)
+    {
+        if (whole)
+            SDL_FreeSurface(whole);
+        whole = SDL_CreateRGBSurfaceWithFormat(0, target->w, target->h, 32,
+                                               target->format->format);
+        if (!whole)
+            return;
+        SDL_SetSurfaceBlendMode(whole, SDL_BLENDMODE_NONE);
+        check.Start(target->w, target->h);
+    }
+    SDL_BlitSurface(frameSurface, nullptr, whole, nullptr);
+    for (int index = 0; index < textCount; ++index)
+    {
+        SDL_Rect at = textPlaces[index];
+        SDL_BlitSurface(texts[index], nullptr, whole, &at);
+    }
+    if (SDL_MUSTLOCK(target) && SDL_LockSurface(target) != 0)
+        return;
+    const auto* shown = static_cast<const std::uint8_t*>(target->pixels);
+    const auto shownStride = static_cast<std::size_t>(target->pitch);
+    if (count < 0)
+        check.SentWhole(shown, shownStride);
+    else
+    {
+        DamageRect sent[FrameDamage::kMaxRects];
+        for (int index = 0; index < count; ++index)
+            sent[index] = presenter[index];
+        check.Sent(shown, shownStride, sent, count);
+    }
+    const std::uint32_t shownBits =
+        target->format->Rmask | target->format->Gmask | target->format->Bmask;
+    if (!check.Compare(static_cast<const std::uint8_t*>(whole->pixels),
+                       static_cast<std::size_t>(whole->pitch), shownBits) &&
+        check.Differing() == 1)
+        KitLog::Error("a frame shown differs from the whole frame: " + check.Figures());
+    if (SDL_MUSTLOCK(target))
+        SDL_UnlockSurface(target);
+}
+
+std::string SurfacePresenter::CheckFigures() const
+{
+    return checking ? check.Figures() : std::string();
 }

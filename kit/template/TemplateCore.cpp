@@ -86,9 +86,13 @@ bool TemplateCore::BeginFrame(const std::uint8_t*)
     return false;
 }
 
-TextBox TemplateCore::PaintText(int x, int y, const KitColour&, const char*)
+TextBox TemplateCore::MeasureText(int x, int y, const KitColour&, const char*)
 {
     return TextBox{DamageRect{x, y, 0, 0}, 0};
+}
+
+void TemplateCore::PaintText(int, int, const KitColour&, const char*)
+{
 }
 
 bool TemplateCore::ShowFrame()

@@ -81,7 +81,8 @@ void CanvasPresenter::Open(int widthValue, int heightValue, bool partialAllowed)
     height = heightValue;
     const std::size_t bytes =
         static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4;
-    shownPixels.assign(bytes, 0);
+    // The shown copy is made only once a frame comes unreported.
+    shownPixels.clear();
     canvasPixels.assign(bytes, 0);
     kit_watch_canvas();
     presenter.Open(partialAllowed ? nullptr : DamagePresenter::kPartialOffReason, "on the page's canvas",
@@ -92,15 +93,19 @@ void CanvasPresenter::Open(int widthValue, int heightValue, bool partialAllowed)
 void CanvasPresenter::Begin(const std::uint8_t* frame)
 {
     const std::size_t stride = static_cast<std::size_t>(width) * 4;
-    if (presenter.BeginFrame(width, height, SpoiltReason(kit_canvas_spoilt(width, height))))
+    const bool whole =
+        presenter.BeginFrame(width, height, SpoiltReason(kit_canvas_spoilt(width, height)));
+    if (presenter.Reported())
+    {
+        if (!whole)
+            presenter.CopyChanged(frame, stride, nullptr, stride);
+        return;
+    }
+    shownPixels.resize(stride * static_cast<std::size_t>(height));
+    if (whole)
         std::memcpy(shownPixels.data(), frame, shownPixels.size());
     else
         presenter.CopyChanged(frame, stride, shownPixels.data(), stride);
-}
-
-void CanvasPresenter::AddText(const DamageRect& place)
-{
-    presenter.AddText(place);
 }
 
 void CanvasPresenter::Put(const std::uint8_t* frame, const DamageRect& rect)

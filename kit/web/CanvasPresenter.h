@@ -5,8 +5,12 @@
 // ImageData; the whole frame at first, after the canvas was resized or its context
 // restored, and when most of the frame changed.
 //
-// One frame: Begin(frame), AddText for each text to be drawn, Show(frame), then the
-// texts are drawn over the canvas.
+// While the program reports where its frames changed, no copy of the shown frame is
+// kept or searched, and a text is drawn again only where it or the pixels under it
+// changed.
+//
+// One frame: Begin(frame), the core's presenter told of each text and settled, Show(frame),
+// then the texts it says need it are drawn over the canvas.
 
 #include "kit/present/DamagePresenter.h"
 
@@ -27,8 +31,6 @@ public:
     void Open(int width, int height, bool partialAllowed);
     // Begins a frame of the frame buffer (B, G, R, unused; rows width x 4 bytes apart).
     void Begin(const std::uint8_t* frame);
-    // A text will be drawn over the canvas at place this frame.
-    void AddText(const DamageRect& place);
     // Puts the frame's changed rectangles (or the whole frame) on the canvas.
     void Show(const std::uint8_t* frame);
 

@@ -245,12 +245,17 @@ bool WebCore::BeginFrame(const std::uint8_t* frame)
     return true;
 }
 
-TextBox WebCore::PaintText(int x, int y, const KitColour& colour, const char* text)
+TextBox WebCore::MeasureText(int x, int y, const KitColour& colour, const char* text)
 {
     const CanvasText rendering = texts.Get(text, colour);
-    if (pendingTexts.size() < pendingTexts.capacity())
-        pendingTexts.push_back(PendingText{x, y, rendering});
     return TextBox{DamageRect{x, y, rendering.width, rendering.height}, rendering.width};
+}
+
+void WebCore::PaintText(int x, int y, const KitColour& colour, const char* text)
+{
+    // Drawn over the canvas once its pixels are put.
+    if (pendingTexts.size() < pendingTexts.capacity())
+        pendingTexts.push_back(PendingText{x, y, texts.Get(text, colour)});
 }
 
 bool WebCore::ShowFrame()

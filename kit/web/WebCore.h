@@ -49,7 +49,8 @@ private:
     bool WaitForEvent() override;
     void WaitForNextFrame(std::uint64_t sleepMs) override;
     bool BeginFrame(const std::uint8_t* frame) override;
-    TextBox PaintText(int x, int y, const KitColour& colour, const char* text) override;
+    TextBox MeasureText(int x, int y, const KitColour& colour, const char* text) override;
+    void PaintText(int x, int y, const KitColour& colour, const char* text) override;
     bool ShowFrame() override;
     std::string LastError() override;
     bool HasFocus() override;

@@ -349,17 +349,21 @@ bool Win32Core::BeginFrame(const std::uint8_t* frame)
     return true;
 }
 
-TextBox Win32Core::PaintText(int x, int y, const KitColour& colour, const char* text)
+TextBox Win32Core::MeasureText(int x, int y, const KitColour&, const char* text)
 {
     ToWideKeepingCapacity(text, &wideText);
-    const int length = static_cast<int>(wideText.size());
-    SetTextColor(composeDc, RGB(colour.red, colour.green, colour.blue));
-    TextOutW(composeDc, x, y, wideText.data(), length);
     SIZE extent{};
-    GetTextExtentPoint32W(composeDc, wideText.data(), length, &extent);
+    GetTextExtentPoint32W(composeDc, wideText.data(), static_cast<int>(wideText.size()), &extent);
     return TextBox{DamageRect{x - kTextMargin, y - kTextMargin, extent.cx + 2 * kTextMargin,
                               extent.cy + 2 * kTextMargin},
                    extent.cx};
+}
+
+void Win32Core::PaintText(int x, int y, const KitColour& colour, const char* text)
+{
+    ToWideKeepingCapacity(text, &wideText);
+    SetTextColor(composeDc, RGB(colour.red, colour.green, colour.blue));
+    TextOutW(composeDc, x, y, wideText.data(), static_cast<int>(wideText.size()));
 }
 
 bool Win32Core::ShowFrame()

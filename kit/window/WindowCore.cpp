@@ -16,19 +16,6 @@ bool OptionOff(const std::string& value)
 {
     return value == "0" || value == "false" || value == "FALSE" || value == "False";
 }
-
-DamageRect Union(const DamageRect& a, const DamageRect& b)
-{
-    if (a.width <= 0 || a.height <= 0)
-        return b;
-    if (b.width <= 0 || b.height <= 0)
-        return a;
-    const int left = a.x < b.x ? a.x : b.x;
-    const int top = a.y < b.y ? a.y : b.y;
-    const int right = a.x + a.width > b.x + b.width ? a.x + a.width : b.x + b.width;
-    const int bottom = a.y + a.height > b.y + b.height ? a.y + a.height : b.y + b.height;
-    return DamageRect{left, top, right - left, bottom - top};
-}
 }
 
 WindowCore::WindowCore(const char* kitNameValue) : kitName(kitNameValue)
@@ -144,40 +131,67 @@ bool WindowCore::RenderText(int x, int y, const KitColour& colour, const char* t
     return true;
 }
 
-void WindowCore::DrawReadout()
+void WindowCore::PlaceText(int x, int y, const KitColour& colour, const char* text, int* advance)
 {
-    // The label and each digit are drawn as texts of their own, so that a new rate
-    // renders nothing: the font's digits are all equally wide, and only a kerned pair of
-    // them may stand a pixel apart from where a rendering of the whole line would put it.
+    const TextBox box = MeasureText(x, y, colour, text);
+    if (advance)
+        *advance = box.advance;
+    // A text looks the same as the last frame's in its place when its string and colour are
+    // the same.
+    const std::uint32_t packed = static_cast<std::uint32_t>(colour.blue) |
+                                 static_cast<std::uint32_t>(colour.green) << 8 |
+                                 static_cast<std::uint32_t>(colour.red) << 16 |
+                                 static_cast<std::uint32_t>(colour.alpha) << 24;
+    presenter.AddText(box.covers, packed, text, std::strlen(text));
+    if (placedCount < DamagePresenter::kMaxTexts)
+        placed[placedCount++] = PlacedText{x, y, colour, text};
+}
+
+void WindowCore::PlaceReadout()
+{
+    // The label and each digit are texts of their own, so that a new rate renders
+    // nothing: the font's digits are all equally wide, and only a kerned pair of them may
+    // stand a pixel apart from where a rendering of the whole line would put it.
     const int y = frameRate.Y();
-    const TextBox label = PaintText(frameRate.X(), y, kWhite, FrameRateCounter::kLabel);
-    DamageRect covers = label.covers;
-    int column = frameRate.X() + label.advance;
+    int advance = 0;
+    PlaceText(frameRate.X(), y, kWhite, FrameRateCounter::kLabel, &advance);
+    int column = frameRate.X() + advance;
     for (const char* digit = frameRate.Digits(); *digit >= '0' && *digit <= '9'; ++digit)
     {
-        const TextBox glyph = PaintText(column, y, kWhite, kDigits[*digit - '0']);
-        covers = Union(covers, glyph.covers);
-        column += glyph.advance;
+        PlaceText(column, y, kWhite, kDigits[*digit - '0'], &advance);
+        column += advance;
     }
-    presenter.AddText(covers);
 }
 
 bool WindowCore::Present()
 {
     if (!BeginFrame(frameBuffer.data()))
         return false;
+    placedCount = 0;
     if (frameRate.Shown())
-        DrawReadout();
+        PlaceReadout();
     for (std::size_t i = 0; i < queuedCount; ++i)
     {
         const QueuedText& queued = queuedTexts[i];
-        presenter.AddText(PaintText(queued.x, queued.y, queued.colour, queued.text.c_str()).covers);
+        PlaceText(queued.x, queued.y, queued.colour, queued.text.c_str(), nullptr);
+    }
+    // Only the texts that changed, or under which pixels changed, are drawn again.
+    presenter.SettleTexts();
+    for (int i = 0; i < placedCount; ++i)
+    {
+        if (presenter.TextDrawn(i))
+            PaintText(placed[i].x, placed[i].y, placed[i].colour, placed[i].text);
     }
     if (!ShowFrame())
         return false;
     steppedClock.FrameShown();
     figures.FrameShown(ElapsedMs(Ticks() - runClock.StartedAt()));
     return true;
+}
+
+void WindowCore::FrameChanged(const KitRect* rects, int count)
+{
+    presenter.Report(rects, count);
 }
 
 bool WindowCore::Update()

@@ -40,6 +40,9 @@ public:
     bool LoadTexture(const char* fileName, std::uint8_t** pixels, int* width,
                      int* height) final;
     void UserMessage(const char* text, const char* title, int buttons, int* answer) final;
+    // The program's report of where its next frame changed: that frame is then shown by
+    // those rectangles, unsearched.
+    void FrameChanged(const KitRect* rects, int count) final;
 
     // Closes the window and the platform and writes the log's summary, once. Each core's
     // destructor calls it, since the platform's primitives are gone by the time this
@@ -86,8 +89,19 @@ private:
         std::string text;
     };
 
+    // A text of this frame, in drawing order: the readout's label and digits, then the
+    // program's texts.
+    struct PlacedText
+    {
+        int x;
+        int y;
+        KitColour colour;
+        const char* text;
+    };
+
     bool Present();
-    void DrawReadout();
+    void PlaceText(int x, int y, const KitColour& colour, const char* text, int* advance);
+    void PlaceReadout();
     std::uint64_t NowMs();
 
     const char* kitName;
@@ -104,6 +118,8 @@ private:
     KeyState keys;
     std::vector<QueuedText> queuedTexts;
     std::size_t queuedCount = 0;
+    PlacedText placed[DamagePresenter::kMaxTexts] = {};
+    int placedCount = 0;
     FrameRateCounter frameRate;
     DamagePresenter presenter;
     RunFigures figures;

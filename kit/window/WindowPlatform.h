@@ -84,8 +84,12 @@ protected:
     // Brings the frame buffer onto the shown pixels, whole or by the rectangles that
     // changed, as the presenter decides.
     virtual bool BeginFrame(const std::uint8_t* frame) = 0;
-    // Draws text over the shown frame with its top left corner at (x, y).
-    virtual TextBox PaintText(int x, int y, const KitColour& colour, const char* text) = 0;
+    // The box that text would cover over the shown frame with its top left corner at
+    // (x, y), drawn nothing.
+    virtual TextBox MeasureText(int x, int y, const KitColour& colour, const char* text) = 0;
+    // Draws text over the shown frame with its top left corner at (x, y): the texts the
+    // presenter says need it, after every text of the frame was measured.
+    virtual void PaintText(int x, int y, const KitColour& colour, const char* text) = 0;
     // Puts the shown pixels on the screen.
     virtual bool ShowFrame() = 0;
     // The platform's words for why the last call failed.

@@ -63,9 +63,14 @@ struct MiniCore
     Pixels shown = Pixels(kStride * kHeight, 0x55);
     Pixels screen = Pixels(kStride * kHeight, 0x77);
 
-    // Shows the frame with texts at places; returns what the screen should hold.
-    Pixels Present(const std::vector<DamageRect>& texts, const char* whyWhole = nullptr)
+    // Shows the frame with texts at places, after reporting report when it is given;
+    // returns what the screen should hold. Each text is a block of its own byte value.
+    Pixels Present(const std::vector<DamageRect>& texts, const char* whyWhole = nullptr,
+                   const std::vector<DamageRect>* report = nullptr,
+                   std::uint8_t textValue = 0xFF)
     {
+        if (report)
+            presenter.Report(report->data(), static_cast<int>(report->size()));
         if (presenter.BeginFrame(kWidth, kHeight, whyWhole))
             shown = frame;
         else
@@ -73,25 +78,52 @@ struct MiniCore
         Pixels expected = frame;
         for (const DamageRect& text : texts)
         {
-            Fill(expected, text, 0xFF);
-            if (textsOnShown)
-                Fill(shown, text, 0xFF);
-            presenter.AddText(text);
+            Fill(expected, text, textValue);
+            presenter.AddText(text, textValue, "text", 4);
         }
+        presenter.SettleTexts();
+        textsDrawn = 0;
+        for (std::size_t index = 0; index < texts.size(); ++index)
+        {
+            if (!presenter.TextDrawn(static_cast<int>(index)))
+                continue;
+            ++textsDrawn;
+            if (textsOnShown)
+                Fill(shown, texts[index], textValue);
+        }
+        sentPixels = 0;
         if (presenter.ShowWhole())
+        {
             screen = shown;
+            sentPixels = kWidth * kHeight;
+        }
         else
             for (int index = 0; index < presenter.Count(); ++index)
+            {
                 CopyRect(shown, screen, presenter[index]);
+                sentPixels += presenter[index].width * presenter[index].height;
+            }
         if (!textsOnShown)
-            for (const DamageRect& text : texts)
-                Fill(screen, text, 0xFF);
+            for (std::size_t index = 0; index < texts.size(); ++index)
+                if (presenter.TextDrawn(static_cast<int>(index)))
+                    Fill(screen, texts[index], textValue);
         presenter.EndFrame();
         return expected;
     }
+
+    int textsDrawn = 0;
+    int sentPixels = 0;
 };
 
-class DamagePresenterTest : public ::testing::TestWithParam<bool>
+struct Way
+{
+    // Texts drawn on the shown pixels (SDL, GDI) or only on the screen (a canvas).
+    bool textsOnShown;
+    // The frame's changes reported, or searched for.
+    bool reported;
+};
+
+class DamagePresenterTest : public ::testing::TestWithParam<Way>
 {
 protected:
     void SetUp() override { LogRecorder::Clear(); }
@@ -100,23 +132,31 @@ protected:
 TEST_P(DamagePresenterTest, ScreenHoldsEachFrameWithItsTexts)
 {
     MiniCore core;
-    core.textsOnShown = GetParam();
+    core.textsOnShown = GetParam().textsOnShown;
     core.presenter.Open(nullptr, "on a test window", "(test rectangles)");
     const DamageRect readout{0, 0, 40, 10};
     int partialFrames = 0;
+    std::vector<DamageRect> drawn;
     for (int step = 0; step < 60; ++step)
     {
         std::fill(core.frame.begin(), core.frame.end(), std::uint8_t{0});
-        Fill(core.frame, DamageRect{(step * 7) % (kWidth - 16), (step * 3) % (kHeight - 16), 16, 16},
-             0x90);
-        Fill(core.frame, DamageRect{kWidth - 20, (step * 5) % (kHeight - 8), 8, 8}, 0x30);
+        // The last frame's places and this one's: what a program reports.
+        std::vector<DamageRect> report = drawn;
+        drawn = {DamageRect{(step * 7) % (kWidth - 16), (step * 3) % (kHeight - 16), 16, 16},
+                 DamageRect{kWidth - 20, (step * 5) % (kHeight - 8), 8, 8}};
+        if (step == 0)
+            report.push_back(DamageRect{0, 0, kWidth, kHeight});
+        report.insert(report.end(), drawn.begin(), drawn.end());
+        Fill(core.frame, drawn[0], 0x90);
+        Fill(core.frame, drawn[1], 0x30);
         // The hint comes and goes, and moves, so that last frame's texts must go too.
         std::vector<DamageRect> texts{readout};
         if (step % 3 != 0)
             texts.push_back(DamageRect{step % 2 == 0 ? 0 : 30, 13, 60, 10});
         if (step == 20)
             core.presenter.PresentWholeNext();
-        const Pixels expected = core.Present(texts);
+        const Pixels expected =
+            core.Present(texts, nullptr, GetParam().reported ? &report : nullptr);
         ASSERT_EQ(FirstDifference(expected, core.screen), "") << "frame " << step;
         if (!core.presenter.ShowWhole())
             ++partialFrames;
@@ -128,10 +168,76 @@ TEST_P(DamagePresenterTest, ScreenHoldsEachFrameWithItsTexts)
         << core.presenter.Figures();
 }
 
-INSTANTIATE_TEST_SUITE_P(TextsDrawn, DamagePresenterTest, ::testing::Values(true, false),
-                         [](const ::testing::TestParamInfo<bool>& param) {
-                             return param.param ? "OnShownPixels" : "OnScreenOnly";
+INSTANTIATE_TEST_SUITE_P(Ways, DamagePresenterTest,
+                         ::testing::Values(Way{true, false}, Way{false, false}, Way{true, true},
+                                           Way{false, true}),
+                         [](const ::testing::TestParamInfo<Way>& param) {
+                             return std::string(param.param.textsOnShown ? "OnShownPixels"
+                                                                         : "OnScreenOnly") +
+                                    (param.param.reported ? "Reported" : "Searched");
                          });
+
+// A reported frame: texts are drawn and sent again only where they or the pixels under
+// them changed, and a frame that changed nowhere sends nothing.
+TEST(DamagePresenterReports, SendOnlyWhatChanged)
+{
+    struct Case
+    {
+        const char* name;
+        std::vector<DamageRect> report;
+        std::vector<DamageRect> texts;
+        std::uint8_t textValue;
+        int textsDrawn;
+        int sentPixels;
+    };
+    const DamageRect readout{0, 0, 40, 10};
+    const DamageRect hint{0, 40, 60, 10};
+    const std::vector<Case> cases{
+        {"nothing changed", {}, {readout, hint}, 0xFF, 0, 0},
+        {"a change away from the texts", {DamageRect{100, 80, 16, 16}}, {readout, hint}, 0xFF, 0,
+         16 * 16},
+        {"a change under the hint", {DamageRect{10, 42, 4, 4}}, {readout, hint}, 0xFF, 1,
+         60 * 10},
+        {"the readout's colour", {}, {readout, hint}, 0xEE, 2, 40 * 10 + 60 * 10},
+        {"the hint gone", {}, {readout}, 0xEE, 0, 60 * 10},
+        {"the hint back, moved", {}, {readout, DamageRect{100, 13, 40, 10}}, 0xEE, 1, 40 * 10},
+    };
+    for (const bool textsOnShown : {true, false})
+    {
+        MiniCore core;
+        core.textsOnShown = textsOnShown;
+        core.presenter.Open(nullptr, "on a test window", "(test rectangles)");
+        const std::vector<DamageRect> whole{DamageRect{0, 0, kWidth, kHeight}};
+        core.Present({readout, hint}, nullptr, &whole);
+        for (const Case& test : cases)
+        {
+            for (const DamageRect& rect : test.report)
+                Fill(core.frame, rect, 0x42);
+            const Pixels expected = core.Present(test.texts, nullptr, &test.report, test.textValue);
+            SCOPED_TRACE(std::string(test.name) + (textsOnShown ? " (texts on shown)" : ""));
+            EXPECT_EQ(FirstDifference(expected, core.screen), "");
+            EXPECT_EQ(core.textsDrawn, test.textsDrawn);
+            EXPECT_EQ(core.sentPixels, test.sentPixels);
+        }
+    }
+}
+
+// Without a report after reported frames, nothing is known of the shown pixels: whole.
+TEST(DamagePresenterReports, AFrameWithoutAReportAfterReportedOnesIsWhole)
+{
+    MiniCore core;
+    core.presenter.Open(nullptr, "on a test window", "(test rectangles)");
+    const std::vector<DamageRect> none;
+    core.Present({});
+    core.Present({}, nullptr, &none);
+    EXPECT_FALSE(core.presenter.ShowWhole() && core.sentPixels == 0);
+    Fill(core.frame, DamageRect{5, 5, 3, 3}, 0x10);
+    const Pixels expected = core.Present({});
+    EXPECT_EQ(core.sentPixels, kWidth * kHeight);
+    EXPECT_EQ(FirstDifference(expected, core.screen), "");
+    core.Present({}, nullptr, &none);
+    EXPECT_EQ(core.sentPixels, 0);
+}
 
 TEST(DamagePresenterWays, WholeWhenAskedResizedOrForTheRun)
 {

@@ -85,11 +85,14 @@ private:
         calls.push_back("begin");
         return !showFails;
     }
-    TextBox PaintText(int x, int y, const KitColour&, const char* text) override
+    TextBox MeasureText(int x, int y, const KitColour&, const char* text) override
     {
-        calls.push_back("text " + std::to_string(x) + "," + std::to_string(y) + " " + text);
         const int width = 6 * static_cast<int>(std::strlen(text));
         return TextBox{DamageRect{x, y, width, 14}, width};
+    }
+    void PaintText(int x, int y, const KitColour&, const char* text) override
+    {
+        calls.push_back("text " + std::to_string(x) + "," + std::to_string(y) + " " + text);
     }
     bool ShowFrame() override
     {
