@@ -556,3 +556,25 @@ e2e_stderr_line() {
   FLOCK_STDERR_LINE=$(cat "$WORK/stderr")
   [[ $FLOCK_STDERR_LINE == $1 ]] || e2e_fail "expected the line to $2, got '$FLOCK_STDERR_LINE'"
 }
+
+# e2e_hold_escape_while_refocusing OTHER REFOCUS...: Escape held down in the window OTHER
+# for longer than the key repeat's delay, and still held while the command REFOCUS gives
+# the program's window the focus back, then released: its repeats reach the program's
+# window, yet a key held since before the focus came is no press, and the run goes on
+# throughout.
+e2e_hold_escape_while_refocusing() {
+  local other="$1"
+  shift
+  xdotool windowfocus --sync "$other" || e2e_fail "expected to focus the other window"
+  xdotool keydown Escape
+  sleep 1
+  e2e_running || e2e_fail "expected a held Escape in another window to do nothing, got the run ended"
+  "$@" || e2e_fail "expected to give the program's window the focus"
+  sleep 1
+  e2e_running ||
+    e2e_fail "expected an Escape held since before the focus came back to do nothing, got the run ended"
+  xdotool keyup Escape
+  sleep 0.3
+  e2e_running ||
+    e2e_fail "expected the release of an Escape held since before the focus to do nothing, got the run ended"
+}

@@ -18,20 +18,7 @@ xdotool key Escape
 sleep 0.5
 e2e_running || e2e_fail "expected Escape in another window to do nothing, got the run ended"
 
-# Held down in the other window for longer than the key repeat's delay, and still
-# held while the focus comes back: its repeats then reach the program's window, yet a
-# key held since before the focus came is no press.
-xdotool keydown Escape
-sleep 1
-e2e_running || e2e_fail "expected a held Escape in another window to do nothing, got the run ended"
-xdotool windowfocus --sync "$FLOCK_WINDOW" || e2e_fail "expected to focus the program's window"
-sleep 1
-e2e_running ||
-  e2e_fail "expected an Escape held since before the focus came back to do nothing, got the run ended"
-xdotool keyup Escape
-sleep 0.3
-e2e_running ||
-  e2e_fail "expected the release of an Escape held since before the focus to do nothing, got the run ended"
+e2e_hold_escape_while_refocusing "$other" xdotool windowfocus --sync "$FLOCK_WINDOW"
 e2e_screenshot focused_a
 sleep 0.3
 e2e_screenshot focused_b

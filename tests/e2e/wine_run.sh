@@ -128,21 +128,8 @@ case "$mode" in
     e2e_stop_at_exit $!
     other=$(xvfb_find_window xmessage 10) || e2e_fail "expected the xmessage window, got none"
     sleep 0.3
-    xdotool windowfocus --sync "$other" || e2e_fail "expected to focus the other window"
-    # Held for longer than the key repeat's delay, and still held as the focus comes back:
-    # its repeats then reach the program's window, yet it is no press.
-    xdotool keydown Escape
-    sleep 1
-    e2e_running || e2e_fail "expected a held Escape in another window to do nothing, got the run ended"
     # A click gives a Wine window back the focus, as it would on a Windows desktop.
-    xdotool mousemove --window "$FLOCK_WINDOW" 400 300 click 1
-    sleep 1
-    e2e_running ||
-      e2e_fail "expected an Escape held since before the focus came back to do nothing, got the run ended"
-    xdotool keyup Escape
-    sleep 0.3
-    e2e_running ||
-      e2e_fail "expected the release of an Escape held since before the focus to do nothing, got the run ended"
+    e2e_hold_escape_while_refocusing "$other" xdotool mousemove --window "$FLOCK_WINDOW" 400 300 click 1
     end_with_escape
     e2e_expect_clean_end
     e2e_pass "an Escape held since before the focus came is no press; a fresh one ends the run"
