@@ -32,13 +32,19 @@ public:
     static const std::vector<std::string>& Entries();
     static void ClearEntries();
 
-    // Every entry is also handed to echo (kind "info", "error" or "summary"), for a core
-    // whose user reads the log elsewhere, such as a browser's console; null for none.
+    // Every entry is also handed to echo as Printable gives it (kind "info", "error" or
+    // "summary"), for a core whose user reads the log elsewhere, such as a browser's
+    // console; null for none.
     using Echo = void (*)(const char* kind, const std::string& text);
     static void SetEcho(Echo echo);
 
-    // Returns text with <, >, &, " and ' replaced by their HTML entities.
+    // Returns Printable(text) with <, >, &, " and ' replaced by their HTML entities.
     static std::string Escape(const std::string& text);
+    // Returns text with each control byte (below 0x20, 0x7f, and U+0080 to U+009F) and
+    // each byte that is not part of a well-formed UTF-8 character written as \xHH, so
+    // that bytes from a file (a chunk's type, a name) can neither drive a terminal nor
+    // break the page. Errors on stderr are written so too.
+    static std::string Printable(const std::string& text);
 
 private:
     static void Write(const char* kind, const std::string& text);

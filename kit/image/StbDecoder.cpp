@@ -23,6 +23,16 @@ struct StbFree
     void operator()(stbi_uc* pixels) const { stbi_image_free(pixels); }
 };
 
+// stb_image's account of its last failure. It fails some files without one (an image
+// data chunk whose length runs past the end) and names an unknown chunk by its type,
+// which may be empty; the kit's line then says what it knows in words.
+std::string FailureReason()
+{
+    const char* said = stbi_failure_reason();
+    if (!said || !*said)
+        return "cannot decode: damaged PNG file (stb_image gives no reason)";
+    return std::string("cannot decode: ") + said;
+}
 }
 
 bool StbDecoder::CheckChunks(const std::uint8_t* data, std::size_t size, std::string* reason)
@@ -56,9 +66,11 @@ bool StbDecoder::Decode(const std::uint8_t* data, std::size_t size, std::uint8_t
     int w = 0;
     int h = 0;
     int channels = 0;
+    // No reason from an earlier file may stand for this one's.
+    stbi__g_failure_reason = nullptr;
     if (!stbi_info_from_memory(data, static_cast<int>(size), &w, &h, &channels))
     {
-        *reason = std::string("cannot decode: ") + stbi_failure_reason();
+        *reason = FailureReason();
         return false;
     }
     if (w <= 0 || h <= 0 || std::int64_t{w} * h > ImageDecoder::kMaxPixels)
@@ -70,7 +82,7 @@ bool StbDecoder::Decode(const std::uint8_t* data, std::size_t size, std::uint8_t
         stbi_load_from_memory(data, static_cast<int>(size), &w, &h, &channels, 4));
     if (!rgba)
     {
-        *reason = std::string("cannot decode: ") + stbi_failure_reason();
+        *reason = FailureReason();
         return false;
     }
     const std::size_t count = static_cast<std::size_t>(w) * static_cast<std::size_t>(h);

@@ -1,0 +1,96 @@
+#include "kit/image/PngCheck.h"
+
+#include "kit/image/ImageDecoder.h"
+#include "kit/image/PngChunks.h"
+
+namespace
+{
+bool IsLetter(std::uint8_t byte)
+{
+    return (byte >= 'A' && byte <= 'Z') || (byte >= 'a' && byte <= 'z');
+}
+
+// A chunk's type as it may be printed: the format allows only ASCII letters.
+bool HasLetterType(const std::uint8_t* type)
+{
+    return IsLetter(type[0]) && IsLetter(type[1]) && IsLetter(type[2]) && IsLetter(type[3]);
+}
+
+std::string TypeText(const std::uint8_t* type)
+{
+    return std::string(type, type + 4);
+}
+
+// The header: 13 bytes, a size within the kit's limit.
+bool CheckHeader(const PngChunks::Chunk& header, std::string* reason)
+{
+    if (!PngChunks::IsType(header, "IHDR") || header.length != 13)
+    {
+        *reason = "cannot decode: the file does not begin with a PNG image header";
+        return false;
+    }
+    // Both sizes are below 2^32, so their product fits 64 unsigned bits (not signed).
+    const std::uint64_t width = PngChunks::ReadBigEndian32(header.data);
+    const std::uint64_t height = PngChunks::ReadBigEndian32(header.data + 4);
+    if (width * height > static_cast<std::uint64_t>(ImageDecoder::kMaxPixels))
+    {
+        *reason = "image of " + std::to_string(width) + " x " + std::to_string(height) +
+                  " pixels is larger than the kit accepts";
+        return false;
+    }
+    if (width == 0 || height == 0)
+    {
+        *reason = "cannot decode: the image header states " + std::to_string(width) + " x " +
+                  std::to_string(height) + " pixels";
+        return false;
+    }
+    return true;
+}
+}
+
+bool PngCheck::Check(const std::uint8_t* data, std::size_t size, std::string* reason)
+{
+    PngChunks chunks(data, size);
+    PngChunks::Chunk chunk{};
+    bool first = true;
+    while (chunks.Next(&chunk))
+    {
+        if (!HasLetterType(chunk.type))
+        {
+            *reason = "cannot decode: the chunk at byte " + std::to_string(chunks.Offset() -
+                                                                           chunk.length - 12) +
+                      " has no type of four letters";
+            return false;
+        }
+        if (chunk.length > kMaxChunkBytes)
+        {
+            *reason = "cannot decode: chunk " + TypeText(chunk.type) + " claims " +
+                      std::to_string(chunk.length) + " bytes, more than a PNG chunk may hold";
+            return false;
+        }
+        if (first && !CheckHeader(chunk, reason))
+            return false;
+        first = false;
+    }
+    switch (chunks.Stopped())
+    {
+    case PngChunks::Stop::Iend:
+        return true;
+    case PngChunks::Stop::NotPng:
+        *reason = "cannot decode: not a PNG file (the kit loads PNG images only)";
+        return false;
+    case PngChunks::Stop::EndsBetweenChunks:
+        *reason = "cannot decode: the file ends before its IEND chunk";
+        return false;
+    case PngChunks::Stop::EndsInChunkHeader:
+        *reason = "cannot decode: the file ends inside a chunk's header";
+        return false;
+    case PngChunks::Stop::LengthBeyondFile:
+        break;
+    }
+    const std::uint8_t* type = chunks.CutType();
+    const std::string named = HasLetterType(type) ? "chunk " + TypeText(type) : "a chunk";
+    *reason = "cannot decode: " + named + " claims " + std::to_string(chunks.CutLength()) +
+              " bytes, more than the file holds after byte " + std::to_string(chunks.Offset());
+    return false;
+}
