@@ -5,22 +5,6 @@
 
 namespace
 {
-bool IsLetter(std::uint8_t byte)
-{
-    return (byte >= 'A' && byte <= 'Z') || (byte >= 'a' && byte <= 'z');
-}
-
-// A chunk's type as it may be printed: the format allows only ASCII letters.
-bool HasLetterType(const std::uint8_t* type)
-{
-    return IsLetter(type[0]) && IsLetter(type[1]) && IsLetter(type[2]) && IsLetter(type[3]);
-}
-
-std::string TypeText(const std::uint8_t* type)
-{
-    return std::string(type, type + 4);
-}
-
 // The header: 13 bytes, a size within the kit's limit.
 bool CheckHeader(const PngChunks::Chunk& header, std::string* reason)
 {
@@ -55,7 +39,7 @@ bool PngCheck::Check(const std::uint8_t* data, std::size_t size, std::string* re
     bool first = true;
     while (chunks.Next(&chunk))
     {
-        if (!HasLetterType(chunk.type))
+        if (!PngChunks::HasLetterType(chunk.type))
         {
             *reason = "cannot decode: the chunk at byte " + std::to_string(chunks.Offset() -
                                                                            chunk.length - 12) +
@@ -64,7 +48,7 @@ bool PngCheck::Check(const std::uint8_t* data, std::size_t size, std::string* re
         }
         if (chunk.length > kMaxChunkBytes)
         {
-            *reason = "cannot decode: chunk " + TypeText(chunk.type) + " claims " +
+            *reason = "cannot decode: " + PngChunks::Named(chunk.type) + " claims " +
                       std::to_string(chunk.length) + " bytes, more than a PNG chunk may hold";
             return false;
         }
@@ -88,9 +72,8 @@ bool PngCheck::Check(const std::uint8_t* data, std::size_t size, std::string* re
     case PngChunks::Stop::LengthBeyondFile:
         break;
     }
-    const std::uint8_t* type = chunks.CutType();
-    const std::string named = HasLetterType(type) ? "chunk " + TypeText(type) : "a chunk";
-    *reason = "cannot decode: " + named + " claims " + std::to_string(chunks.CutLength()) +
-              " bytes, more than the file holds after byte " + std::to_string(chunks.Offset());
+    // The chunk's length, type, data and CRC do not all fit what is left.
+    *reason = "cannot decode: the file ends inside " + PngChunks::Named(chunks.CutType()) +
+              ", which claims " + std::to_string(chunks.CutLength()) + " bytes";
     return false;
 }

@@ -71,6 +71,22 @@ bool PngChunks::IsType(const Chunk& chunk, const char* type)
     return std::memcmp(chunk.type, type, 4) == 0;
 }
 
+bool PngChunks::HasLetterType(const std::uint8_t* type)
+{
+    for (int i = 0; i < 4; ++i)
+    {
+        const std::uint8_t byte = type[i];
+        if (!((byte >= 'A' && byte <= 'Z') || (byte >= 'a' && byte <= 'z')))
+            return false;
+    }
+    return true;
+}
+
+std::string PngChunks::Named(const std::uint8_t* type)
+{
+    return HasLetterType(type) ? "chunk " + std::string(type, type + 4) : "a chunk";
+}
+
 std::uint32_t PngChunks::Crc(const Chunk& chunk)
 {
     // The type's four bytes and the data follow each other in the file.

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 class PngChunks
 {
@@ -44,6 +45,11 @@ public:
     std::size_t Offset() const { return at; }
 
     static bool IsType(const Chunk& chunk, const char* type);
+    // True when the four bytes at type are ASCII letters, as the format requires.
+    static bool HasLetterType(const std::uint8_t* type);
+    // "chunk IDAT" for a chunk whose type is letters, "a chunk" for any other, so that
+    // no byte from the file reaches a message unless it is a letter.
+    static std::string Named(const std::uint8_t* type);
     // The CRC-32 of the chunk's type and data, to compare with its stored CRC.
     static std::uint32_t Crc(const Chunk& chunk);
     static std::uint32_t ReadBigEndian32(const std::uint8_t* bytes);
