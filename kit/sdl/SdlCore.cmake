@@ -29,6 +29,7 @@ add_library(kit_sdl STATIC
   kit/sdl/FontLocator.cpp
   kit/sdl/KeyMap.cpp
   kit/sdl/KeyboardTracker.cpp
+  kit/sdl/LoadWatch.cpp
   kit/sdl/DisplayWatch.cpp
   kit/sdl/FrameRateReadout.cpp
   kit/sdl/SurfacePresenter.cpp

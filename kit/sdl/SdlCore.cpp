@@ -3,6 +3,7 @@
 #include "kit/KitLog.h"
 #include "kit/image/ImageDecoder.h"
 #include "kit/sdl/DisplayWatch.h"
+#include "kit/sdl/LoadWatch.h"
 #include "kit/sdl/ModalSignals.h"
 #include "kit/sdl/StderrCapture.h"
 #include "kit/sdl/WindowIcon.h"
@@ -329,8 +330,10 @@ bool SdlCore::Close()
 
 bool SdlCore::LoadTexture(const char* fileName, std::uint8_t** pixels, int* width, int* height)
 {
-    return ImageDecoder::LoadTexture(fileName, pixels, width, height,
-                                     ImageDecoder::Report::StderrAndLog);
+    return LoadWatch::Run(fileName, [=] {
+        return ImageDecoder::LoadTexture(fileName, pixels, width, height,
+                                         ImageDecoder::Report::StderrAndLog);
+    });
 }
 
 void SdlCore::UserMessage(const char* text, const char* title, int, int* answer)
