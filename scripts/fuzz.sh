@@ -60,22 +60,22 @@ report() {
 }
 
 status=0
+declare -A pids
+# finish TARGET: waits for TARGET's run and reports it.
+finish() {
+  local result=0
+  wait "${pids[$1]}" || result=$?
+  report "$1" "$result" || status=1
+}
+for target in "${targets[@]}"; do
+  run "$target" &
+  pids[$target]=$!
+  # One after another unless asked otherwise, so that each has a processor to itself.
+  [ "$parallel" = yes ] || finish "$target"
+done
 if [ "$parallel" = yes ]; then
-  declare -A pids
   for target in "${targets[@]}"; do
-    run "$target" &
-    pids[$target]=$!
-  done
-  for target in "${targets[@]}"; do
-    result=0
-    wait "${pids[$target]}" || result=$?
-    report "$target" "$result" || status=1
-  done
-else
-  for target in "${targets[@]}"; do
-    result=0
-    run "$target" || result=$?
-    report "$target" "$result" || status=1
+    finish "$target"
   done
 fi
 exit "$status"
