@@ -10,7 +10,6 @@
 #include <memory>
 #include <mutex>
 #include <string>
-#include <thread>
 
 namespace
 {
@@ -24,6 +23,26 @@ struct Progress
     bool done = false;
     bool result = false;
 };
+
+// What the loading thread owns; it may outlive the call that made it.
+struct Job
+{
+    std::function<bool()> load;
+    std::shared_ptr<Progress> progress;
+};
+
+// An SDL thread rather than a standard one: SDL frees what it keeps for a thread of its
+// own (its error text) when the thread ends.
+int RunJob(void* data)
+{
+    const std::unique_ptr<Job> job(static_cast<Job*>(data));
+    const bool result = job->load();
+    const std::lock_guard<std::mutex> hold(job->progress->lock);
+    job->progress->result = result;
+    job->progress->done = true;
+    job->progress->over.notify_one();
+    return 0;
+}
 
 // What ends the run, from the events waiting in SDL's queue (left there for the core's
 // Update should the load finish first); null for nothing.
@@ -46,15 +65,16 @@ const char* EndRequested()
 
 bool LoadWatch::Run(const char* fileName, const std::function<bool()>& load)
 {
-    // Shared with the loading thread, which may outlive this call.
     const auto progress = std::make_shared<Progress>();
-    std::thread loader([progress, load] {
-        const bool result = load();
-        const std::lock_guard<std::mutex> hold(progress->lock);
-        progress->result = result;
-        progress->done = true;
-        progress->over.notify_one();
-    });
+    auto job = std::make_unique<Job>(Job{load, progress});
+    SDL_Thread* loader = SDL_CreateThread(RunJob, "image load", job.get());
+    if (!loader)
+    {
+        KitLog::Info(std::string("cannot start a thread for the image load (") + SDL_GetError() +
+                     "): loading without the watch");
+        return load();
+    }
+    job.release();
     for (;;)
     {
         {
@@ -67,10 +87,10 @@ bool LoadWatch::Run(const char* fileName, const std::function<bool()>& load)
             KitLog::Info(std::string(why) + " while the image " + fileName +
                          " was loading: ending the run without waiting for the decoder");
             KitLog::Close(std::string("run ended while loading the image ") + fileName);
-            loader.detach();
+            SDL_DetachThread(loader);
             std::_Exit(0);
         }
     }
-    loader.join();
+    SDL_WaitThread(loader, nullptr);
     return progress->result;
 }
