@@ -4,14 +4,10 @@
 #include <cstdio>
 
 #include <fcntl.h>
-#include <poll.h>
 #include <unistd.h>
 
 namespace
 {
-// How long the reader waits for more before it looks whether it should stop.
-constexpr int kPollMs = 10;
-
 void CloseOnExec(int descriptor)
 {
     fcntl(descriptor, F_SETFD, FD_CLOEXEC);
@@ -26,6 +22,8 @@ StderrCapture::StderrCapture()
         return;
     CloseOnExec(ends[0]);
     CloseOnExec(ends[1]);
+    fcntl(ends[0], F_SETFL, O_NONBLOCK);
+    fcntl(ends[1], F_SETFL, O_NONBLOCK);
     saved = fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, 0);
     if (saved < 0 || dup2(ends[1], STDERR_FILENO) < 0)
     {
@@ -38,7 +36,6 @@ StderrCapture::StderrCapture()
     }
     close(ends[1]);
     readEnd = ends[0];
-    reader = std::thread([this] { Drain(); });
 }
 
 StderrCapture::~StderrCapture()
@@ -46,53 +43,36 @@ StderrCapture::~StderrCapture()
     Finish();
 }
 
-void StderrCapture::Drain()
-{
-    char chunk[512];
-    for (;;)
-    {
-        pollfd wait{readEnd, POLLIN, 0};
-        const int ready = poll(&wait, 1, kPollMs);
-        if (ready < 0 && errno != EINTR)
-            return;
-        if (ready <= 0)
-        {
-            // Nothing left in the pipe once stderr is back: whatever was written came.
-            if (finishing)
-                return;
-            continue;
-        }
-        const ssize_t got = read(readEnd, chunk, sizeof chunk);
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got <= 0)
-            return;
-        const std::size_t count = static_cast<std::size_t>(got);
-        const std::size_t room = kKeptBytes - kept.size();
-        const std::size_t taken = count < room ? count : room;
-        kept.append(chunk, taken);
-        dropped += count - taken;
-    }
-}
-
 std::string StderrCapture::Finish()
 {
     std::string text;
-    if (!reader.joinable())
+    if (readEnd < 0)
         return text;
     std::fflush(stderr);
     dup2(saved, STDERR_FILENO);
     close(saved);
     saved = -1;
-    finishing = true;
-    reader.join();
+    // A write that found the pipe full marked stderr as failed; it works again now.
+    std::clearerr(stderr);
+    bool more = false;
+    char chunk[512];
+    for (;;)
+    {
+        const ssize_t got = read(readEnd, chunk, sizeof chunk);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+            break;
+        const std::size_t count = static_cast<std::size_t>(got);
+        const std::size_t room = kKeptBytes - text.size();
+        text.append(chunk, count < room ? count : room);
+        more = more || count > room;
+    }
     close(readEnd);
     readEnd = -1;
-    text.swap(kept);
     while (!text.empty() && (text.back() == '\n' || text.back() == '\r'))
         text.pop_back();
-    if (dropped > 0)
-        text += "\n(" + std::to_string(dropped) + " more bytes not kept)";
-    dropped = 0;
+    if (more)
+        text += "\n(more not kept)";
     return text;
 }

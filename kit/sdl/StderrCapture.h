@@ -3,14 +3,12 @@
 // complaints while SDL probes its video drivers (libwayland's about XDG_RUNTIME_DIR
 // where no Wayland session runs, for one) and while libpng reads a broken file; a
 // failed start or load owes the user one line with the reason, so what they print goes
-// to the log instead. A thread drains the pipe as it fills and keeps only the first
-// kKeptBytes, so a library that prints without end neither blocks nor fills memory
-// or a disc.
+// to the log instead. The pipe does not block its writers: once it is full, what more
+// they print is dropped, so a library that prints without end neither stops nor fills
+// memory or a disc. Of what the pipe holds, the first kKeptBytes are kept.
 
-#include <atomic>
 #include <cstddef>
 #include <string>
-#include <thread>
 
 class StderrCapture
 {
@@ -24,16 +22,10 @@ public:
     ~StderrCapture();
 
     // Puts stderr back and returns what was written meanwhile, without trailing line
-    // breaks; beyond kKeptBytes, a note of how many more bytes came.
+    // breaks; beyond kKeptBytes, a note that more came.
     std::string Finish();
 
 private:
-    void Drain();
-
     int saved = -1;
     int readEnd = -1;
-    std::atomic<bool> finishing{false};
-    std::string kept;
-    std::size_t dropped = 0;
-    std::thread reader;
 };

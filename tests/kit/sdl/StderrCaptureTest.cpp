@@ -22,23 +22,22 @@ TEST(StderrCaptureTest, GivesBackWhatWasPrintedWithoutTrailingBreaks)
     EXPECT_EQ(capture.Finish(), "") << "a second Finish has nothing more";
 }
 
-TEST(StderrCaptureTest, KeepsTheFirstBytesOfEndlessOutputAndCountsTheRest)
+TEST(StderrCaptureTest, KeepsTheFirstBytesOfEndlessOutputWithoutBlocking)
 {
     StderrCapture capture;
     const std::string line(99, 'w');
-    // Far more than a pipe holds: the drain must keep the writer from blocking.
+    // Far more than a pipe holds: a writer that blocked would hang the test here.
     constexpr int kLines = 20000;
     for (int i = 0; i < kLines; ++i)
         std::fprintf(stderr, "%s\n", line.c_str());
     const std::string text = capture.Finish();
-    const std::size_t printed = std::size_t{kLines} * 100;
-    const std::string note =
-        "\n(" + std::to_string(printed - StderrCapture::kKeptBytes) + " more bytes not kept)";
+    const std::string note = "\n(more not kept)";
     ASSERT_GE(text.size(), note.size());
     EXPECT_EQ(text.substr(text.size() - note.size()), note);
     EXPECT_EQ(text.size() - note.size(), StderrCapture::kKeptBytes)
         << "expected the first " << StderrCapture::kKeptBytes << " bytes kept, got "
         << text.size() - note.size();
     EXPECT_EQ(text.substr(0, 100), line + "\n");
+    EXPECT_EQ(std::ferror(stderr), 0) << "stderr works again once it is back";
 }
 }
