@@ -324,13 +324,16 @@ while IFS='|' read -r name outcome reason; do
   while [ "$(jobs -rp | wc -l)" -ge "$PARALLEL" ]; do
     wait -n
   done
-  (run_case "$name" "$outcome" "$reason") >"$ROOT/$name.out" 2>&1 &
-  echo $! >"$ROOT/$name.pid"
+  # Each case leaves its status in a file: a status that wait -n has collected is not
+  # always there for a later wait on the same process.
+  ( (run_case "$name" "$outcome" "$reason"); echo $? >"$ROOT/$name.status") \
+    >"$ROOT/$name.out" 2>&1 &
 done <"$ROOT/table"
+wait
 
 failed=0
 for name in "${names[@]}"; do
-  if wait "$(cat "$ROOT/$name.pid")"; then
+  if [ "$(cat "$ROOT/$name.status" 2>/dev/null)" = 0 ]; then
     tail -1 "$ROOT/$name.out"
   else
     echo "== $name failed:"
