@@ -96,6 +96,8 @@ bool ImageCodec::Decode(const std::uint8_t* data, std::size_t size, std::uint8_t
         *reason = std::string("cannot convert: ") + SDL_GetError();
         return false;
     }
+    // Two copies of a large image at the most, not three: the decoded one goes first.
+    loaded.reset();
     const std::size_t rowBytes = static_cast<std::size_t>(converted->w) * 4;
     const std::size_t rows = static_cast<std::size_t>(converted->h);
     auto* out = new std::uint8_t[rowBytes * rows];
