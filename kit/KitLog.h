@@ -26,14 +26,19 @@ public:
     // A note for the log only.
     static void Info(const std::string& text);
 
-    // Every entry is also handed to echo with context (kind "info", "error" or "summary"),
-    // unescaped: for a core whose user reads the log elsewhere, such as a browser's
-    // console, or for whoever wants to read what the kit reported; null for none.
+    // Every entry is also handed to echo with context, as Printable gives it (kind "info",
+    // "error" or "summary"): for a core whose user reads the log elsewhere, such as a
+    // browser's console, or for whoever wants to read what the kit reported; null for none.
     using Echo = void (*)(void* context, const char* kind, const std::string& text);
     static void SetEcho(Echo echo, void* context = nullptr);
 
-    // Returns text with <, >, &, " and ' replaced by their HTML entities.
+    // Returns Printable(text) with <, >, &, " and ' replaced by their HTML entities.
     static std::string Escape(const std::string& text);
+    // Returns text with each control byte (below 0x20, 0x7f, and U+0080 to U+009F) and
+    // each byte that is not part of a well-formed UTF-8 character written as \xHH, so
+    // that bytes from a file (a chunk's type, a name) can neither drive a terminal nor
+    // break the page. Errors on stderr are written so too.
+    static std::string Printable(const std::string& text);
 
 private:
     static void Write(const char* kind, const std::string& text);

@@ -2,7 +2,8 @@
 # Builds the project twice (release, and with AddressSanitizer and
 # UndefinedBehaviorSanitizer), cross-built for Windows (with GCC, packaged, and with
 # clang) and once for the browser, and runs every test, unit and end-to-end (the
-# Windows program's under Wine, the page's in Chromium, Firefox and WebKit).
+# Windows program's under Wine, the page's in Chromium, Firefox and WebKit); then the
+# image path's fuzz targets for 60 s each (scripts/fuzz.sh).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 # The page (packed as its download) and the trace tool for the browser tests, and the
@@ -18,4 +19,6 @@ echo "== Release build"
 ctest --test-dir build --output-on-failure -j"$jobs" || status=1
 echo "== Sanitizer build"
 ctest --test-dir build-sanitize --output-on-failure -j"$jobs" || status=1
+echo "== Fuzzing"
+scripts/fuzz.sh || status=1
 exit "$status"

@@ -4,7 +4,7 @@
 #include "kit/Utf8File.h"
 #include "kit/image/ImageCodec.h"
 #include "kit/image/ImageLocator.h"
-#include "kit/image/PngChunks.h"
+#include "kit/image/PngCheck.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -21,21 +21,26 @@ struct FileCloser
 using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
 }
 
-bool ImageDecoder::CheckHeader(const std::uint8_t* data, std::size_t size, std::string* reason)
+bool ImageDecoder::Decode(const std::uint8_t* data, std::size_t size, std::uint8_t** pixels,
+                          int* width, int* height, std::string* reason)
 {
-    PngChunks chunks(data, size);
-    PngChunks::Chunk header{};
-    if (!chunks.Next(&header) || !PngChunks::IsType(header, "IHDR") || header.length < 8)
-        return true;
-    // Both sizes are below 2^32, so their product fits 64 unsigned bits (not signed).
-    const std::uint64_t width = PngChunks::ReadBigEndian32(header.data);
-    const std::uint64_t height = PngChunks::ReadBigEndian32(header.data + 4);
-    if (width * height > static_cast<std::uint64_t>(kMaxPixels))
+    if (!PngCheck::Check(data, size, reason))
+        return false;
+    std::uint8_t* decoded = nullptr;
+    int decodedWidth = 0;
+    int decodedHeight = 0;
+    if (!ImageCodec::Decode(data, size, &decoded, &decodedWidth, &decodedHeight, reason))
+        return false;
+    if (decodedWidth <= 0 || decodedHeight <= 0 ||
+        std::int64_t{decodedWidth} * decodedHeight > kMaxPixels)
     {
-        *reason = "image of " + std::to_string(width) + " x " + std::to_string(height) +
-                  " pixels is larger than the kit accepts";
+        delete[] decoded;
+        *reason = "image size out of range";
         return false;
     }
+    *pixels = decoded;
+    *width = decodedWidth;
+    *height = decodedHeight;
     return true;
 }
 
@@ -85,27 +90,12 @@ bool ImageDecoder::Load(const char* fileName, std::uint8_t** pixels, int* width,
         *reason = "cannot decode: the file is empty";
         return false;
     }
-    if (!CheckHeader(data.data(), got, reason))
+    if (!Decode(data.data(), got, pixels, width, height, reason))
         return false;
-    std::uint8_t* decoded = nullptr;
-    int decodedWidth = 0;
-    int decodedHeight = 0;
-    if (!ImageCodec::Decode(data.data(), got, &decoded, &decodedWidth, &decodedHeight, reason))
-        return false;
-    if (decodedWidth <= 0 || decodedHeight <= 0 ||
-        std::int64_t{decodedWidth} * decodedHeight > kMaxPixels)
-    {
-        delete[] decoded;
-        *reason = "image size out of range";
-        return false;
-    }
-    *pixels = decoded;
-    *width = decodedWidth;
-    *height = decodedHeight;
     const bool inWorkingFolder = path == fileName && !Utf8File::IsAbsolute(path);
     KitLog::Info(std::string("loaded the image ") + fileName + " from " +
                  (inWorkingFolder ? std::string("the working folder") : path) + ", " +
-                 std::to_string(decodedWidth) + " x " + std::to_string(decodedHeight) +
+                 std::to_string(*width) + " x " + std::to_string(*height) +
                  " pixels");
     return true;
 }

@@ -1,6 +1,6 @@
 #pragma once
 // kit/image/: what every core does with image files: finding them (ImageLocator),
-// checking and reading them (ImageDecoder), PNG chunks and kinds (PngChunks,
+// checking and reading them (ImageDecoder, PngCheck), PNG chunks and kinds (PngChunks,
 // PngTraits) and stb_image (StbDecoder); each core folder adds its ImageCodec.
 //
 // Image files into the kit's texture layout: B, G, R, A bytes, rows without gaps,
@@ -39,7 +39,8 @@ public:
     static bool Load(const char* fileName, std::uint8_t** pixels, int* width, int* height,
                      std::string* reason);
 
-    // False, with reason set, when an encoded image's header states more pixels than
-    // the kit accepts; true for any other data (the decoder judges it).
-    static bool CheckHeader(const std::uint8_t* data, std::size_t size, std::string* reason);
+    // What Load does with the file's bytes: the kit's check (PngCheck), the platform's
+    // decoder, and the delivered size within the limit. Same contract as Load.
+    static bool Decode(const std::uint8_t* data, std::size_t size, std::uint8_t** pixels,
+                       int* width, int* height, std::string* reason);
 };

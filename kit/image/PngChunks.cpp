@@ -35,16 +35,33 @@ PngChunks::PngChunks(const std::uint8_t* data, std::size_t sizeValue) : bytes(da
 
 bool PngChunks::Next(Chunk* chunk)
 {
-    if (!png || ended || at + 12 > size)
+    if (!png || ended)
         return false;
+    if (at == size)
+    {
+        stop = Stop::EndsBetweenChunks;
+        return false;
+    }
+    if (size - at < 8)
+    {
+        stop = Stop::EndsInChunkHeader;
+        return false;
+    }
     const std::uint64_t length = ReadBigEndian32(bytes + at);
-    if (length > size - at - 12)
+    if (size - at < 12 || length > size - at - 12)
+    {
+        stop = Stop::LengthBeyondFile;
+        cutType = bytes + at + 4;
+        cutLength = static_cast<std::uint32_t>(length);
         return false;
+    }
     chunk->length = static_cast<std::uint32_t>(length);
     chunk->type = bytes + at + 4;
     chunk->data = bytes + at + 8;
     chunk->storedCrc = ReadBigEndian32(chunk->data + length);
     ended = IsType(*chunk, "IEND");
+    if (ended)
+        stop = Stop::Iend;
     at += static_cast<std::size_t>(length) + 12;
     return true;
 }
@@ -52,6 +69,22 @@ bool PngChunks::Next(Chunk* chunk)
 bool PngChunks::IsType(const Chunk& chunk, const char* type)
 {
     return std::memcmp(chunk.type, type, 4) == 0;
+}
+
+bool PngChunks::HasLetterType(const std::uint8_t* type)
+{
+    for (int i = 0; i < 4; ++i)
+    {
+        const std::uint8_t byte = type[i];
+        if (!((byte >= 'A' && byte <= 'Z') || (byte >= 'a' && byte <= 'z')))
+            return false;
+    }
+    return true;
+}
+
+std::string PngChunks::Named(const std::uint8_t* type)
+{
+    return HasLetterType(type) ? "chunk " + std::string(type, type + 4) : "a chunk";
 }
 
 std::uint32_t PngChunks::Crc(const Chunk& chunk)

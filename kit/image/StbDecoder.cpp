@@ -1,6 +1,7 @@
 #include "kit/image/StbDecoder.h"
 
 #include "kit/image/ImageDecoder.h"
+#include "kit/image/PngCheck.h"
 #include "kit/image/PngChunks.h"
 
 #include <cstring>
@@ -23,6 +24,28 @@ struct StbFree
     void operator()(stbi_uc* pixels) const { stbi_image_free(pixels); }
 };
 
+bool IsPrintableAscii(const char* text)
+{
+    for (; *text; ++text)
+    {
+        if (*text < 0x20 || *text > 0x7e)
+            return false;
+    }
+    return true;
+}
+
+// stb_image's account of its last failure. It fails some files without one (an image
+// data chunk whose length runs past the end) and names an unknown chunk by its type,
+// which may be empty or any bytes; the kit's line then says what it knows in words.
+std::string FailureReason()
+{
+    const char* said = stbi_failure_reason();
+    if (!said || !*said)
+        return "cannot decode: damaged PNG file (stb_image gives no reason)";
+    if (!IsPrintableAscii(said))
+        return "cannot decode: a critical chunk of unknown type";
+    return std::string("cannot decode: ") + said;
+}
 }
 
 bool StbDecoder::CheckChunks(const std::uint8_t* data, std::size_t size, std::string* reason)
@@ -35,8 +58,7 @@ bool StbDecoder::CheckChunks(const std::uint8_t* data, std::size_t size, std::st
         const bool critical = (chunk.type[0] & 0x20) == 0;
         if (critical && PngChunks::Crc(chunk) != chunk.storedCrc)
         {
-            *reason = "cannot decode: CRC error in chunk " +
-                      std::string(chunk.type, chunk.type + 4);
+            *reason = "cannot decode: CRC error in " + PngChunks::Named(chunk.type);
             return false;
         }
     }
@@ -51,14 +73,18 @@ bool StbDecoder::Decode(const std::uint8_t* data, std::size_t size, std::uint8_t
         *reason = "file too large to decode";
         return false;
     }
-    if (!CheckChunks(data, size, reason))
+    // stb_image grows its buffer to an image data chunk's claimed length before it
+    // reads the chunk: a length beyond the file would cost that much memory.
+    if (!PngCheck::Check(data, size, reason) || !CheckChunks(data, size, reason))
         return false;
     int w = 0;
     int h = 0;
     int channels = 0;
+    // No reason from an earlier file may stand for this one's.
+    stbi__g_failure_reason = nullptr;
     if (!stbi_info_from_memory(data, static_cast<int>(size), &w, &h, &channels))
     {
-        *reason = std::string("cannot decode: ") + stbi_failure_reason();
+        *reason = FailureReason();
         return false;
     }
     if (w <= 0 || h <= 0 || std::int64_t{w} * h > ImageDecoder::kMaxPixels)
@@ -70,7 +96,7 @@ bool StbDecoder::Decode(const std::uint8_t* data, std::size_t size, std::uint8_t
         stbi_load_from_memory(data, static_cast<int>(size), &w, &h, &channels, 4));
     if (!rgba)
     {
-        *reason = std::string("cannot decode: ") + stbi_failure_reason();
+        *reason = FailureReason();
         return false;
     }
     const std::size_t count = static_cast<std::size_t>(w) * static_cast<std::size_t>(h);

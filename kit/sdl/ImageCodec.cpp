@@ -1,11 +1,14 @@
-// The SDL platform's decoder: SDL_image (libpng for PNG files), and stb_image for the
-// one kind SDL_image gets wrong.
+// The SDL platform's decoder: SDL_image's PNG reader (libpng), and stb_image for the
+// one kind SDL_image gets wrong. Only PNG files reach it (PngCheck), and it calls the
+// PNG reader alone: SDL_image's other readers, which it would pick by the file's
+// content, never run.
 
 #include "kit/image/ImageCodec.h"
 
 #include "kit/KitLog.h"
 #include "kit/image/PngTraits.h"
 #include "kit/image/StbDecoder.h"
+#include "kit/sdl/MemoryStream.h"
 #include "kit/sdl/StderrCapture.h"
 
 #include <SDL.h>
@@ -53,18 +56,28 @@ bool ImageCodec::Decode(const std::uint8_t* data, std::size_t size, std::uint8_t
     // colours, fully opaque; stb_image gives the stored levels with alpha 0 on the key.
     if (!PngTraits::DecodedExactlyBySdlImage(data, size))
         return StbDecoder::Decode(data, size, pixels, width, height, reason);
-    SDL_RWops* memory = SDL_RWFromConstMem(data, static_cast<int>(size));
-    if (!memory)
+    const MemoryStream memory(data, size);
+    if (!memory.Ops())
     {
         *reason = std::string("cannot read: ") + SDL_GetError();
         return false;
     }
     StderrCapture decoderOutput;
-    SurfacePtr loaded(IMG_Load_RW(memory, 1));
+    SDL_ClearError();
+    SurfacePtr loaded(IMG_LoadPNG_RW(memory.Ops()));
     const std::string printed = OneLine(decoderOutput.Finish());
+    if (memory.ReadShort())
+    {
+        *reason = "cannot decode: the decoder read past the end of the file";
+        if (!printed.empty())
+            *reason += " (" + printed + ")";
+        return false;
+    }
     if (!loaded)
     {
-        *reason = std::string("cannot decode: ") + IMG_GetError();
+        const char* said = IMG_GetError();
+        *reason = std::string("cannot decode: ") +
+                  (said && *said ? said : "damaged PNG file (SDL_image gives no reason)");
         if (!printed.empty())
             *reason += " (" + printed + ")";
         return false;
@@ -83,6 +96,8 @@ bool ImageCodec::Decode(const std::uint8_t* data, std::size_t size, std::uint8_t
         *reason = std::string("cannot convert: ") + SDL_GetError();
         return false;
     }
+    // Two copies of a large image at the most, not three: the decoded one goes first.
+    loaded.reset();
     const std::size_t rowBytes = static_cast<std::size_t>(converted->w) * 4;
     const std::size_t rows = static_cast<std::size_t>(converted->h);
     auto* out = new std::uint8_t[rowBytes * rows];

@@ -11,7 +11,8 @@ find_package(Python3 COMPONENTS Interpreter REQUIRED)
 
 # The platform's image decoder, used by the headless core on this platform too; it
 # keeps libpng's own complaints off stderr.
-target_sources(kit_base PRIVATE kit/sdl/ImageCodec.cpp kit/sdl/StderrCapture.cpp)
+target_sources(kit_base PRIVATE kit/sdl/ImageCodec.cpp kit/sdl/MemoryStream.cpp
+                               kit/sdl/StderrCapture.cpp)
 target_link_libraries(kit_base PUBLIC SDL2::SDL2 SDL2_image::SDL2_image)
 
 # The window's icon, drawn from the sprite's art.
@@ -27,6 +28,7 @@ add_library(kit_sdl STATIC
   kit/sdl/SdlTextRenderer.cpp
   kit/sdl/FontLocator.cpp
   kit/sdl/KeyMap.cpp
+  kit/sdl/LoadWatch.cpp
   kit/sdl/DisplayWatch.cpp
   kit/sdl/SurfacePresenter.cpp
   kit/sdl/DisplayServerCpu.cpp

@@ -2,6 +2,7 @@
 
 #include "kit/KitLog.h"
 #include "kit/sdl/DisplayWatch.h"
+#include "kit/sdl/LoadWatch.h"
 #include "kit/sdl/ModalSignals.h"
 #include "kit/sdl/StderrCapture.h"
 #include "kit/sdl/WindowIcon.h"
@@ -36,6 +37,13 @@ bool SdlCore::Fail(const char* what)
 {
     KitLog::Error(std::string(what) + ": " + SDL_GetError());
     return false;
+}
+
+bool SdlCore::LoadTexture(const char* fileName, std::uint8_t** pixels, int* width, int* height)
+{
+    return LoadWatch::Run(fileName, [=, this] {
+        return WindowCore::LoadTexture(fileName, pixels, width, height);
+    });
 }
 
 std::uint64_t SdlCore::Ticks()

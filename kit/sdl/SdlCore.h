@@ -21,6 +21,10 @@ public:
     SdlCore();
     ~SdlCore() override;
 
+    // The shared load, on a thread of its own while this one reads the window's events.
+    bool LoadTexture(const char* fileName, std::uint8_t** pixels, int* width,
+                     int* height) override;
+
 private:
     std::uint64_t Ticks() override;
     std::uint64_t TicksPerSecond() override;

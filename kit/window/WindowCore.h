@@ -37,8 +37,10 @@ public:
     bool GetKeyboardData(KeyboardData* keyboard) final;
     bool Close() final;
     bool RenderText(int x, int y, const KitColour& colour, const char* text) final;
+    // The kit's image loading, the same on every core; a core may wrap it (in a watch
+    // that lets the user end a load that hangs).
     bool LoadTexture(const char* fileName, std::uint8_t** pixels, int* width,
-                     int* height) final;
+                     int* height) override;
     void UserMessage(const char* text, const char* title, int buttons, int* answer) final;
     // The program's report of where its next frame changed: that frame is then shown by
     // those rectangles, unsearched.

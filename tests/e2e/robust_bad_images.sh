@@ -128,6 +128,46 @@ def header_only_huge():
             chunk(b"IDAT", zlib.compress(rows, 9)) + chunk(b"IEND", b""))
 
 
+def with_ancillary_chunks():
+    # As an image editor writes a sprite: colour, background, time and text chunks
+    # around the image data.
+    text = b"".join(chunk(b"tEXt", key + b"\0" + value) for key, value in (
+        (b"date:create", b"2024-01-01T00:00:00+00:00"), (b"date:modify", b"2024-01-01T00:00:00+00:00"),
+        (b"Software", b"a drawing program")))
+    extra = (chunk(b"gAMA", struct.pack(">I", 45455)) +
+             chunk(b"cHRM", struct.pack(">8I", 31270, 32900, 64000, 33000, 30000, 60000, 15000, 6000)) +
+             chunk(b"bKGD", struct.pack(">HHH", 0, 0, 0)) + chunk(b"tIME", b"\x07\xe8\x01\x01\x00\x00\x00") +
+             text)
+    return png(16, 16, 6, 8, rgba_rows(16, 16, lambda x, y: GREEN), extra)
+
+
+def text_claims_huge_length():
+    # 41 bytes: a text chunk whose length field claims nearly 2 GiB.
+    header = struct.pack(">IIBBBBB", 1, 1, 8, 0, 0, 0, 0)
+    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + struct.pack(">I", 0x7FFFFF00) +
+            b"tEXta")
+
+
+def grey_transparency_claims_gigabytes():
+    # A grey image with a transparent level (the stb_image path) whose image data
+    # chunk claims 4 GiB but holds a few bytes.
+    data = png(4, 4, 0, 8, bytes(4 * 5), chunk(b"tRNS", b"\x00\x00"))
+    idat = data.index(b"IDAT") - 4
+    return data[:idat] + struct.pack(">I", 0xFFFFFF00) + data[idat + 4:data.index(b"IEND") - 4]
+
+
+def huge_gif():
+    # 33 bytes: a GIF whose screen and image claim 65535 x 65535.
+    return (b"GIF89a" + struct.pack("<HHBBB", 65535, 65535, 0xF0, 0, 0) + bytes(6) +
+            b"\x2c" + struct.pack("<HHHHB", 0, 0, 65535, 65535, 0) + b"\x02\x02\x44\x01\x00\x3b")
+
+
+def huge_bmp():
+    # A BMP header for 100000 x 100000 pixels of 32 bits, with no pixels.
+    return (b"BM" + struct.pack("<IHHI", 54, 0, 0, 54) +
+            struct.pack("<IiiHHIIiiII", 40, 100000, 100000, 1, 32, 0, 0, 2835, 2835, 0, 0))
+
+
 def just_over_limit():
     # A complete, valid image one pixel wider and taller than 4096 x 4096.
     size = 4097
@@ -161,7 +201,27 @@ cases = [
     ("size_40x17", "loads",
      lambda: rgba(40, 17, lambda x, y: GREEN if x < 16 and y < 16 else RED), [GREEN]),
     ("project_sprite", "sprite", None),
+    ("ancillary_chunks", "loads", with_ancillary_chunks, [GREEN]),
+    ("text_claims_huge_length", "box", text_claims_huge_length,
+     "the file ends inside chunk tEXt"),
+    ("grey_transparency_claims_gigabytes", "box", grey_transparency_claims_gigabytes,
+     "the file ends inside chunk IDAT"),
+    ("huge_gif", "box", huge_gif, "not a PNG file"),
+    ("huge_bmp", "box", huge_bmp, "not a PNG file"),
 ]
+# The image with its ancillary chunks cut short at many points: inside the signature,
+# and in each chunk's length, type, data and CRC, and between chunks.
+whole = with_ancillary_chunks()
+cuts = {4, 8}
+at = 8
+while at < len(whole):
+    length = struct.unpack(">I", whole[at:at + 4])[0]
+    end = at + 12 + length
+    cuts.update({at + 2, at + 6, at + 8 + length // 2, end - 2, end})
+    at = end
+for cut in sorted(c for c in cuts if c < len(whole)):
+    cases.append(("cut_at_%d" % cut, "box", lambda cut=cut: whole[:cut], "cannot decode"))
+
 
 for name, outcome, make, *more in cases:
     folder = os.path.join(root, name)
@@ -264,13 +324,16 @@ while IFS='|' read -r name outcome reason; do
   while [ "$(jobs -rp | wc -l)" -ge "$PARALLEL" ]; do
     wait -n
   done
-  (run_case "$name" "$outcome" "$reason") >"$ROOT/$name.out" 2>&1 &
-  echo $! >"$ROOT/$name.pid"
+  # Each case leaves its status in a file: a status that wait -n has collected is not
+  # always there for a later wait on the same process.
+  ( (run_case "$name" "$outcome" "$reason"); echo $? >"$ROOT/$name.status") \
+    >"$ROOT/$name.out" 2>&1 &
 done <"$ROOT/table"
+wait
 
 failed=0
 for name in "${names[@]}"; do
-  if wait "$(cat "$ROOT/$name.pid")"; then
+  if [ "$(cat "$ROOT/$name.status" 2>/dev/null)" = 0 ]; then
     tail -1 "$ROOT/$name.out"
   else
     echo "== $name failed:"

@@ -89,13 +89,14 @@ cases_refused = {
     "bad_crc": bytes(broken),
     "not_png": b"GIF89a" + bytes(40),
     "text": b"no image in here\n" * 4,
+    # The kit refuses a file that ends before IEND on every platform, before a decoder
+    # sees it.
+    "rgba8_no_iend": good[:good.index(b"IEND") - 4],
 }
 # Grey 77 is the transparent one; the grey levels stand for themselves.
 levels = bytes(draw.choice((77, 0, 255, 76, 78, 130)) for _ in range(W * H))
 cases["grey8_trns"] = png(W, H, 0, 8, b"".join(b"\0" + levels[y * W:(y + 1) * W] for y in range(H)),
                           chunk(b"tRNS", struct.pack(">H", 77)))
-# Both decoders take an image whose IEND chunk is missing.
-cases["rgba8_no_iend"] = good[:good.index(b"IEND") - 4]
 with open(f"{root}/grey8_trns.expected", "wb") as f:
     f.write(b"%d %d\n" % (W, H))
     f.write(b"".join(bytes((g, g, g, 0 if g == 77 else 255)) for g in levels))

@@ -43,7 +43,12 @@ struct Frame
 
 std::string Where(std::size_t at)
 {
-    return "(" + std::to_string((at / 4) % kWidth) + ", " + std::to_string(at / 4 / kWidth) + ")";
+    std::string text = "(";
+    text += std::to_string((at / 4) % kWidth);
+    text += ", ";
+    text += std::to_string(at / 4 / kWidth);
+    text += ")";
+    return text;
 }
 
 bool Inside(const std::vector<KitRect>& rects, std::size_t at)

@@ -96,4 +96,35 @@ TEST_F(KitLogOnDisk, AFailedSpriteLoadNamesTheFileAsText)
         << page;
     EXPECT_EQ(page.find("<b>"), std::string::npos) << page;
 }
+// Bytes from a file reach the log as text: control bytes and bytes outside well-formed
+// UTF-8 as \xHH, on disk and on stderr, while letters outside ASCII stay as they are.
+TEST_F(KitLogOnDisk, ControlBytesAndBrokenUtf8AreWrittenAsHex)
+{
+    const struct
+    {
+        const char* text;
+        const char* written;
+    } cases[] = {
+        {"chunk \x1b[31m\x07 red", "chunk \\x1b[31m\\x07 red"},
+        {"type \xff\xfe\x01" "end", "type \\xff\\xfe\\x01" "end"},
+        {"tab\there, line\nbreak, delete\x7f", "tab\\x09here, line\\x0abreak, delete\\x7f"},
+        {"C1 \xc2\x9b and cut \xe6\x97", "C1 \\xc2\\x9b and cut \\xe6\\x97"},
+        {"overlong \xc0\xaf, surrogate \xed\xa0\x80", "overlong \\xc0\\xaf, surrogate \\xed\\xa0\\x80"},
+        {"Zo\xc3\xab \xc3\x9cn\xc3\xaf \xe6\x97\xa5\xe6\x9c\xac \xf0\x9f\x90\xa6",
+         "Zo\xc3\xab \xc3\x9cn\xc3\xaf \xe6\x97\xa5\xe6\x9c\xac \xf0\x9f\x90\xa6"},
+    };
+    for (const auto& entry : cases)
+    {
+        SCOPED_TRACE(entry.written);
+        ::testing::internal::CaptureStderr();
+        KitLog::Error(entry.text);
+        const std::string printed = ::testing::internal::GetCapturedStderr();
+        EXPECT_EQ(printed, std::string("flock: ") + entry.written + "\n");
+        const std::string page = OnDisk();
+        EXPECT_NE(page.find(entry.written), std::string::npos)
+            << "expected \"" << entry.written << "\" in the file, got\n"
+            << page;
+        EXPECT_EQ(KitLog::Printable(entry.text), entry.written);
+    }
+}
 }

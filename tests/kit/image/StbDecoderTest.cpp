@@ -4,6 +4,7 @@
 
 #include "kit/image/ImageCodec.h"
 #include "kit/image/ImageDecoder.h"
+#include "kit/image/PngCheck.h"
 #include "kit/image/StbDecoder.h"
 #include "tests/support/PngBytes.h"
 #include "tests/support/PngWriter.h"
@@ -31,14 +32,14 @@ struct Decoded
     std::string reason;
 };
 
-// As ImageDecoder::Load decodes data once it is read: the header's size check, then
+// As ImageDecoder::Load decodes data once it is read: the kit's check, then
 // the decoder.
 template <typename Decoder>
 Decoded DecodeWith(Decoder decode, const Bytes& data)
 {
     Decoded result;
     std::uint8_t* pixels = nullptr;
-    if (!ImageDecoder::CheckHeader(data.data(), data.size(), &result.reason))
+    if (!PngCheck::Check(data.data(), data.size(), &result.reason))
         return result;
     result.ok = decode(data.data(), data.size(), &pixels, &result.width, &result.height,
                        &result.reason);
