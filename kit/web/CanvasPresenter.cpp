@@ -51,10 +51,10 @@ const char* SpoiltReason(int code)
         return "the canvas was resized";
     return code == 2 ? "the canvas's context was restored" : nullptr;
 }
+}
 
-// B, G, R, unused into R, G, B, opaque: the canvas's order, row by row.
-void ConvertRect(const std::uint8_t* frame, std::uint8_t* canvas, std::size_t stride,
-                 const DamageRect& rect)
+void CanvasPresenter::ToCanvasOrder(const std::uint8_t* frame, std::uint8_t* canvas,
+                                    std::size_t stride, const DamageRect& rect)
 {
     const std::size_t start =
         static_cast<std::size_t>(rect.y) * stride + static_cast<std::size_t>(rect.x) * 4;
@@ -72,7 +72,6 @@ void ConvertRect(const std::uint8_t* frame, std::uint8_t* canvas, std::size_t st
             std::memcpy(outRow + column * 4, &pixel, 4);
         }
     }
-}
 }
 
 void CanvasPresenter::Open(int widthValue, int heightValue, bool partialAllowed)
@@ -110,7 +109,7 @@ void CanvasPresenter::Begin(const std::uint8_t* frame)
 
 void CanvasPresenter::Put(const std::uint8_t* frame, const DamageRect& rect)
 {
-    ConvertRect(frame, canvasPixels.data(), static_cast<std::size_t>(width) * 4, rect);
+    ToCanvasOrder(frame, canvasPixels.data(), static_cast<std::size_t>(width) * 4, rect);
     kit_put_rect(canvasPixels.data(), width, height, rect.x, rect.y, rect.width, rect.height);
 }
 

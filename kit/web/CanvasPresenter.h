@@ -34,6 +34,11 @@ public:
     // Puts the frame's changed rectangles (or the whole frame) on the canvas.
     void Show(const std::uint8_t* frame);
 
+    // The rect of frame (B, G, R, unused) into canvas in the canvas's order (R, G, B,
+    // opaque), rows stride bytes apart in both.
+    static void ToCanvasOrder(const std::uint8_t* frame, std::uint8_t* canvas, std::size_t stride,
+                              const DamageRect& rect);
+
     // How the run's frames were shown, for the log's end.
     std::string Figures() const { return presenter.Figures(); }
 

@@ -97,6 +97,32 @@ EM_JS(void, kit_mark_first_frame, (double ms), {
     Module.kitFirstFrameMs = ms;
 });
 
+// Reads the page's canvas into shown, and the frame composed whole into whole: the R, G,
+// B, A frame at frame with the texts (id, x, y triples) over it, on a canvas of its own.
+EM_JS(void, kit_check_read,
+      (std::uint8_t* shown, std::uint8_t* whole, const std::uint8_t* frame, const int* texts,
+       int count, int width, int height), {
+    let canvas = Module.kitCheckCanvas;
+    if (!canvas) {
+        canvas = document.createElement('canvas');
+        canvas.width = width;
+        canvas.height = height;
+        Module.kitCheckCanvas = canvas;
+        Module.kitCheckContext = canvas.getContext('2d', {alpha: false, willReadFrequently: true});
+    }
+    const context = Module.kitCheckContext;
+    const bytes = width * height * 4;
+    context.putImageData(new ImageData(new Uint8ClampedArray(HEAPU8.slice(frame, frame + bytes).buffer),
+                                       width, height), 0, 0);
+    for (let i = 0; i < count; ++i) {
+        const text = Module.kitTexts && Module.kitTexts.get(HEAP32[(texts >> 2) + 3 * i]);
+        if (text)
+            context.drawImage(text, HEAP32[(texts >> 2) + 3 * i + 1], HEAP32[(texts >> 2) + 3 * i + 2]);
+    }
+    HEAPU8.set(context.getImageData(0, 0, width, height).data, whole);
+    HEAPU8.set(Module.kitContext.getImageData(0, 0, width, height).data, shown);
+});
+
 EM_JS(void, kit_console, (int error, const char* text), {
     const line = 'flock kit log: ' + UTF8ToString(text);
     if (error)
@@ -200,7 +226,42 @@ bool WebCore::OpenFrames(const std::uint8_t*)
     presenter.Open(ScreenWidth(), ScreenHeight(),
                    DamagePresenter::PartialAllowed(
                        OptionOrNull(DamagePresenter::kPartialOption, &partial)));
+    std::string checkValue;
+    if (PresentCheck::Wanted(OptionOrNull(PresentCheck::kOption, &checkValue)))
+    {
+        const std::size_t bytes =
+            static_cast<std::size_t>(ScreenWidth()) * static_cast<std::size_t>(ScreenHeight()) * 4;
+        checkWhole.assign(bytes, 0);
+        checkShown.assign(bytes, 0);
+        checkTexts.reserve(3 * DamagePresenter::kMaxTexts);
+        check.Start(ScreenWidth(), ScreenHeight());
+        KitLog::Info(std::string("every frame is checked against the whole frame (") +
+                     PresentCheck::kOption + ")");
+    }
     return true;
+}
+
+void WebCore::CheckFrame()
+{
+    const std::size_t stride = static_cast<std::size_t>(ScreenWidth()) * 4;
+    CanvasPresenter::ToCanvasOrder(Frame(), checkWhole.data(), stride,
+                                   DamageRect{0, 0, ScreenWidth(), ScreenHeight()});
+    checkTexts.clear();
+    for (int index = 0; index < PlacedCount(); ++index)
+    {
+        int x = 0;
+        int y = 0;
+        KitColour colour{};
+        const char* text = nullptr;
+        Placed(index, &x, &y, &colour, &text);
+        checkTexts.insert(checkTexts.end(), {texts.Get(text, colour).id, x, y});
+    }
+    kit_check_read(checkShown.data(), checkWhole.data(), checkWhole.data(), checkTexts.data(),
+                   static_cast<int>(checkTexts.size() / 3), ScreenWidth(), ScreenHeight());
+    check.SentWhole(checkShown.data(), stride);
+    // R, G and B: the low three bytes of an R, G, B, A pixel read as a little-endian word.
+    if (!check.Compare(checkWhole.data(), stride, 0x00FFFFFFu) && check.Differing() == 1)
+        KitLog::Error("a frame shown differs from the whole frame: " + check.Figures());
 }
 
 void WebCore::PrepareText(const char* text, const KitColour& colour)
@@ -210,6 +271,8 @@ void WebCore::PrepareText(const char* text, const KitColour& colour)
 
 void WebCore::CloseWindow()
 {
+    if (check.On())
+        KitLog::Info(check.Figures());
     texts.Release();
     pendingTexts.clear();
     if (!canvasOpen)
@@ -263,6 +326,8 @@ bool WebCore::ShowFrame()
     presenter.Show(Frame());
     for (const PendingText& text : pendingTexts)
         CanvasTextRenderer::Draw(text.rendering, text.x, text.y);
+    if (check.On())
+        CheckFrame();
     // What the page's scripts and tests read: the time to the first frame.
     if (Figures().FramesShown() == 0)
         kit_mark_first_frame(emscripten_get_now());

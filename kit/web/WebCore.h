@@ -7,6 +7,7 @@
 // KIT_PARTIAL_PRESENT=0 and KIT_STEPPED_CLOCK=STEP,STOP are the desktop program's
 // diagnostics of the same names.
 
+#include "kit/present/PresentCheck.h"
 #include "kit/web/CanvasPresenter.h"
 #include "kit/web/CanvasTextRenderer.h"
 #include "kit/window/WindowCore.h"
@@ -57,6 +58,8 @@ private:
     bool ReadKeysDown(std::uint8_t state[256]) override;
     int ShowMessageBox(const char* text, const char* title) override;
 
+    void CheckFrame();
+
     CanvasPresenter presenter;
     bool canvasOpen = false;
     bool focused = true;
@@ -69,4 +72,11 @@ private:
     CanvasTextCache texts;
     // The texts of the frame being shown, drawn over the canvas once its pixels are put.
     std::vector<PendingText> pendingTexts;
+
+    // KIT_PRESENT_CHECK: every frame, the canvas as the browser shows it is read back and
+    // compared with the frame composed whole on a canvas of the check's own.
+    PresentCheck check;
+    std::vector<std::uint8_t> checkWhole;
+    std::vector<std::uint8_t> checkShown;
+    std::vector<int> checkTexts;
 };

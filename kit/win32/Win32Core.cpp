@@ -187,11 +187,11 @@ bool Win32Core::OpenWindow(int* width, int* height, bool fullscreen, WindowFacts
     return true;
 }
 
-bool Win32Core::OpenFrames(const std::uint8_t*)
+HDC Win32Core::MakeFrameDc(HBITMAP* bitmap, HGDIOBJ* oldBitmap, std::uint8_t** bits)
 {
-    composeDc = CreateCompatibleDC(nullptr);
-    if (!composeDc)
-        return Fail("cannot open the window: no memory device context");
+    HDC dc = CreateCompatibleDC(nullptr);
+    if (!dc)
+        return nullptr;
     // A 32-bit top-down DIB: the frame buffer's own layout, whose fourth byte GDI ignores.
     BITMAPINFO format{};
     format.bmiHeader.biSize = sizeof format.bmiHeader;
@@ -200,14 +200,27 @@ bool Win32Core::OpenFrames(const std::uint8_t*)
     format.bmiHeader.biPlanes = 1;
     format.bmiHeader.biBitCount = 32;
     format.bmiHeader.biCompression = BI_RGB;
-    void* bits = nullptr;
-    composeBitmap = CreateDIBSection(composeDc, &format, DIB_RGB_COLORS, &bits, nullptr, 0);
-    if (!composeBitmap || !bits)
-        return Fail("cannot open the window: no frame bitmap");
-    composeBits = static_cast<std::uint8_t*>(bits);
-    std::memset(composeBits, 0,
+    void* pixels = nullptr;
+    *bitmap = CreateDIBSection(dc, &format, DIB_RGB_COLORS, &pixels, nullptr, 0);
+    if (!*bitmap || !pixels)
+    {
+        DeleteDC(dc);
+        return nullptr;
+    }
+    *bits = static_cast<std::uint8_t*>(pixels);
+    std::memset(*bits, 0,
                 static_cast<std::size_t>(ScreenWidth()) * static_cast<std::size_t>(ScreenHeight()) * 4);
-    composeOldBitmap = SelectObject(composeDc, composeBitmap);
+    *oldBitmap = SelectObject(dc, *bitmap);
+    SetBkMode(dc, TRANSPARENT);
+    SetTextAlign(dc, TA_TOP | TA_LEFT | TA_NOUPDATECP);
+    return dc;
+}
+
+bool Win32Core::OpenFrames(const std::uint8_t*)
+{
+    composeDc = MakeFrameDc(&composeBitmap, &composeOldBitmap, &composeBits);
+    if (!composeDc)
+        return Fail("cannot open the window: no frame bitmap");
 
     // Grey-level smoothing, not ClearType: white text stays grey at its edges.
     font = CreateFontW(-kFontPixels, 0, 0, 0, FW_BOLD, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
@@ -217,8 +230,20 @@ bool Win32Core::OpenFrames(const std::uint8_t*)
         composeOldFont = SelectObject(composeDc, font);
     else
         KitLog::Info("texts use the system font: cannot create Arial: " + LastErrorText());
-    SetBkMode(composeDc, TRANSPARENT);
-    SetTextAlign(composeDc, TA_TOP | TA_LEFT | TA_NOUPDATECP);
+
+    std::string checkValue;
+    if (PresentCheck::Wanted(OptionOrNull(PresentCheck::kOption, &checkValue)))
+    {
+        wholeDc = MakeFrameDc(&wholeBitmap, &wholeOldBitmap, &wholeBits);
+        if (wholeDc)
+        {
+            if (font)
+                wholeOldFont = SelectObject(wholeDc, font);
+            check.Start(ScreenWidth(), ScreenHeight());
+            KitLog::Info(std::string("every frame is checked against the whole frame (") +
+                         PresentCheck::kOption + ")");
+        }
+    }
 
     std::string partial;
     Presenter().Open(DamagePresenter::PartialAllowed(
@@ -382,8 +407,42 @@ bool Win32Core::ShowFrame()
                        SRCCOPY) != 0;
     }
     ReleaseDC(window, target);
+    if (shown && check.On())
+        CheckFrame();
     damage.EndFrame();
     return shown;
+}
+
+void Win32Core::CheckFrame()
+{
+    GdiFlush();
+    const std::size_t stride = static_cast<std::size_t>(ScreenWidth()) * 4;
+    DamagePresenter& damage = Presenter();
+    if (damage.ShowWhole())
+        check.SentWhole(composeBits, stride);
+    else
+    {
+        DamageRect sent[FrameDamage::kMaxRects];
+        for (int index = 0; index < damage.Count(); ++index)
+            sent[index] = damage[index];
+        check.Sent(composeBits, stride, sent, damage.Count());
+    }
+    // The frame composed whole: the frame buffer with every text of the frame over it.
+    std::memcpy(wholeBits, Frame(), stride * static_cast<std::size_t>(ScreenHeight()));
+    for (int index = 0; index < PlacedCount(); ++index)
+    {
+        int x = 0;
+        int y = 0;
+        KitColour colour{};
+        const char* text = nullptr;
+        Placed(index, &x, &y, &colour, &text);
+        ToWideKeepingCapacity(text, &wideText);
+        SetTextColor(wholeDc, RGB(colour.red, colour.green, colour.blue));
+        TextOutW(wholeDc, x, y, wideText.data(), static_cast<int>(wideText.size()));
+    }
+    GdiFlush();
+    if (!check.Compare(wholeBits, stride, 0x00FFFFFFu) && check.Differing() == 1)
+        KitLog::Error("a frame shown differs from the whole frame: " + check.Figures());
 }
 
 void Win32Core::PumpEvents()
@@ -441,6 +500,20 @@ int Win32Core::ShowMessageBox(const char* text, const char* title)
 
 void Win32Core::CloseWindow()
 {
+    if (check.On())
+        KitLog::Info(check.Figures());
+    if (wholeDc)
+    {
+        if (wholeOldFont)
+            SelectObject(wholeDc, wholeOldFont);
+        SelectObject(wholeDc, wholeOldBitmap);
+        DeleteDC(wholeDc);
+    }
+    wholeDc = nullptr;
+    if (wholeBitmap)
+        DeleteObject(wholeBitmap);
+    wholeBitmap = nullptr;
+    wholeBits = nullptr;
     if (window)
         DestroyWindow(window);
     window = nullptr;

@@ -4,6 +4,7 @@
 // Component, the keyboard by virtual-key code and Windows' message box. The loop is the
 // shared window loop's; this file holds Windows' primitives under it.
 
+#include "kit/present/PresentCheck.h"
 #include "kit/window/WindowCore.h"
 
 #include "kit/win32/WindowsApi.h"
@@ -42,6 +43,8 @@ private:
     LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);
     void FocusGained();
     bool Fail(const std::string& what);
+    HDC MakeFrameDc(HBITMAP* bitmap, HGDIOBJ* oldBitmap, std::uint8_t** bits);
+    void CheckFrame();
 
     HINSTANCE instance = nullptr;
     HWND window = nullptr;
@@ -58,4 +61,13 @@ private:
     // same texts every frame allocates nothing.
     std::wstring wideText;
     bool timerResolutionSet = false;
+
+    // KIT_PRESENT_CHECK: every frame, the screen the sent rectangles make is compared
+    // with the frame composed whole in a second bitmap.
+    PresentCheck check;
+    HDC wholeDc = nullptr;
+    HBITMAP wholeBitmap = nullptr;
+    HGDIOBJ wholeOldBitmap = nullptr;
+    HGDIOBJ wholeOldFont = nullptr;
+    std::uint8_t* wholeBits = nullptr;
 };

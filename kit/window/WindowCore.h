@@ -78,6 +78,10 @@ protected:
     int ScreenHeight() const { return screenHeight; }
     const std::uint8_t* Frame() const { return frameBuffer.data(); }
     RunFigures& Figures() { return figures; }
+    // This frame's texts in drawing order, every one of them (for composing the frame
+    // whole), whether or not the presenter had them drawn.
+    int PlacedCount() const { return placedCount; }
+    void Placed(int index, int* x, int* y, KitColour* colour, const char** text) const;
     std::uint64_t ElapsedMs(std::uint64_t fromTicks) const;
 
 private:

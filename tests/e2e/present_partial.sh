@@ -75,16 +75,14 @@ whole_frames=$(grep -o 'frames shown whole: [0-9]*' "$WORK/partial.log" | grep -
   e2e_fail "expected at least 3 whole frames (first, restore, expose), got ${whole_frames:-none}"
 
 # The kit's own check: after every frame, what the sent rectangles left on the screen
-# was the whole frame (the SDL core; the Win32 core has no such check yet).
-if [ "$under" != wine ]; then
-  checked=$(grep -o 'every frame checked against the whole frame: [0-9]* frames, [0-9]* differed' \
-              "$WORK/partial.log" | tail -1)
-  checked_frames=$(echo "$checked" | grep -o '[0-9]* frames' | grep -o '[0-9]*')
-  [ "${checked_frames:-0}" -ge 100 ] && echo "$checked" | grep -q ', 0 differed' ||
-    e2e_fail "expected every one of at least 100 frames checked alike with the whole frame, got '${checked:-no check in the log}'"
-  grep -q 'frames the program said the changes of: [1-9]' "$WORK/partial.log" ||
-    e2e_fail "expected frames shown by the program's report, got none in the log"
-fi
+# was the whole frame.
+checked=$(grep -o 'every frame checked against the whole frame: [0-9]* frames, [0-9]* differed' \
+            "$WORK/partial.log" | tail -1)
+checked_frames=$(echo "$checked" | grep -o '[0-9]* frames' | grep -o '[0-9]*')
+[ "${checked_frames:-0}" -ge 100 ] && echo "$checked" | grep -q ', 0 differed' ||
+  e2e_fail "expected every one of at least 100 frames checked alike with the whole frame, got '${checked:-no check in the log}'"
+grep -q 'frames the program said the changes of: [1-9]' "$WORK/partial.log" ||
+  e2e_fail "expected frames shown by the program's report, got none in the log"
 
 run_once whole 0
 grep -q 'frames are shown whole on .*KIT_PARTIAL_PRESENT is 0' "$WORK/whole.log" ||

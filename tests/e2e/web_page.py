@@ -222,16 +222,23 @@ def stepped_run(browser, page, options, disturb=None):
     wait_for(lambda: exists(browser, "kit-ended"), "the ended message")
     shown = [text for _, text in browser.console() if "frames shown whole:" in text]
     check(shown, "no figures of the frames shown in the console: %r" % browser.console())
-    return still, shown[0]
+    checked = [text for _, text in browser.console()
+               if "every frame checked against the whole frame" in text]
+    return still, shown[0], checked
 
 
 def case_same_pixels(browser, page):
     """Showing only the changed rectangles gives the same pixels as showing whole frames:
     two runs on the stepped clock (the same frames), the partial one with its canvas
     resized under it on the way."""
-    partial, partial_way = stepped_run(browser, page, "",
-                                       "document.getElementById('canvas').width = 640")
-    whole, whole_way = stepped_run(browser, page, "&KIT_PARTIAL_PRESENT=0")
+    partial, partial_way, checked = stepped_run(browser, page, "&KIT_PRESENT_CHECK=1",
+                                                "document.getElementById('canvas').width = 640")
+    whole, whole_way, _ = stepped_run(browser, page, "&KIT_PARTIAL_PRESENT=0")
+    # The kit's own check: after every frame, the canvas as the browser shows it was the
+    # frame composed whole.
+    counts = re.search(r"(\d+) frames, (\d+) differed", checked[0]) if checked else None
+    check(counts and int(counts.group(1)) >= STOP_MS // STEP_MS and counts.group(2) == "0",
+          "expected every frame checked alike with the whole frame, got %r" % checked)
     rectangles = int(re.search(r"by changed rectangles: (\d+)", partial_way).group(1))
     wholes = int(re.search(r"frames shown whole: (\d+)", partial_way).group(1))
     check(rectangles > STOP_MS // STEP_MS // 2 and wholes >= 2,
