@@ -13,6 +13,7 @@
 #include "bench/SystemCpu.h"
 #include "kit/KitCore.h"
 #include "kit/sdl/SdlCore.h"
+#include "kit/time/SteppedClock.h"
 
 #include <SDL.h>
 #include <benchmark/benchmark.h>
@@ -165,6 +166,10 @@ void KitUpdate(benchmark::State& state)
 void KitWorld(benchmark::State& state, bool paced)
 {
     SDL_SetHint(kPacingHint, paced ? "1" : "0");
+    // Unpaced, a frame takes well under a millisecond, so the kit's clock would mostly not
+    // move and most frames would show nothing new; the stepped clock moves 16 ms a frame,
+    // as at 60 Hz, so that every frame is a moving one.
+    SDL_SetHint(SteppedClock::kOption, paced ? "" : "16");
     SdlCore core;
     BenchWorld scene(core);
     if (!scene.Opened())

@@ -2,8 +2,11 @@
 # flock.js, which holds the WebAssembly module and the sprite. A page opened from disk
 # (file://) may run scripts beside it but not fetch files, so nothing is fetched.
 
-# The platform's image decoder: stb_image inside the module.
+# The platform's image decoder: stb_image inside the module. The page runs on one thread,
+# so stb's failure reason needs no thread-local storage, which a module with bulk memory
+# but without atomics cannot have.
 target_sources(kit_base PRIVATE kit/web/ImageCodec.cpp)
+target_compile_definitions(kit_base PRIVATE STBI_NO_THREAD_LOCALS)
 
 add_library(kit_web STATIC kit/web/WebCore.cpp kit/web/CanvasTextRenderer.cpp kit/web/CanvasPresenter.cpp)
 target_link_libraries(kit_web PUBLIC kit_base)

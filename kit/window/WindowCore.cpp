@@ -36,11 +36,6 @@ std::uint64_t WindowCore::ElapsedMs(std::uint64_t fromTicks) const
     return fromTicks / ticksPerSecond * 1000u + fromTicks % ticksPerSecond * 1000u / ticksPerSecond;
 }
 
-std::uint64_t WindowCore::NowMs()
-{
-    return ElapsedMs(Ticks());
-}
-
 bool WindowCore::Initialise(int* width, int* height, bool fullscreen, int, int, int)
 {
     if (opened)
@@ -163,7 +158,7 @@ void WindowCore::PlaceReadout()
     }
 }
 
-bool WindowCore::Present()
+bool WindowCore::Present(std::uint64_t now)
 {
     if (!BeginFrame(frameBuffer.data()))
         return false;
@@ -185,7 +180,7 @@ bool WindowCore::Present()
     if (!ShowFrame())
         return false;
     steppedClock.FrameShown();
-    figures.FrameShown(ElapsedMs(Ticks() - runClock.StartedAt()));
+    figures.FrameShown(ElapsedMs(now - runClock.StartedAt()));
     return true;
 }
 
@@ -207,8 +202,11 @@ bool WindowCore::Update()
 {
     if (!opened)
         return false;
-    figures.EnterUpdate(Ticks());
-    if (running && !Present())
+    // One reading of the clock serves the frame's figures and its count; the figures read
+    // it again only around the waits.
+    const std::uint64_t entered = Ticks();
+    figures.EnterUpdate(entered);
+    if (running && !Present(entered))
     {
         KitLog::Error("cannot show the frame: " + LastError());
         running = false;
@@ -231,7 +229,7 @@ bool WindowCore::Update()
     }
     keys.EventBoundary();
     if (running)
-        frameRate.CountFrame(steppedClock.On() ? steppedClock.Now() : NowMs());
+        frameRate.CountFrame(steppedClock.On() ? steppedClock.Now() : ElapsedMs(entered));
     figures.LeaveUpdate(Ticks(), waited);
     if (!running)
         return false;

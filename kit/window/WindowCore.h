@@ -105,10 +105,10 @@ private:
         const char* text;
     };
 
-    bool Present();
+    // Shows the frame; now is the clock's reading as Update began.
+    bool Present(std::uint64_t now);
     void PlaceText(int x, int y, const KitColour& colour, const char* text, int* advance);
     void PlaceReadout();
-    std::uint64_t NowMs();
 
     const char* kitName;
     WindowFacts facts;
