@@ -249,12 +249,8 @@ void WebCore::CheckFrame()
     checkTexts.clear();
     for (int index = 0; index < PlacedCount(); ++index)
     {
-        int x = 0;
-        int y = 0;
-        KitColour colour{};
-        const char* text = nullptr;
-        Placed(index, &x, &y, &colour, &text);
-        checkTexts.insert(checkTexts.end(), {texts.Get(text, colour).id, x, y});
+        const PlacedText& text = Placed(index);
+        checkTexts.insert(checkTexts.end(), {texts.Get(text.text, text.colour).id, text.x, text.y});
     }
     kit_check_read(checkShown.data(), checkWhole.data(), checkWhole.data(), checkTexts.data(),
                    static_cast<int>(checkTexts.size() / 3), ScreenWidth(), ScreenHeight());

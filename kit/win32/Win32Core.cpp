@@ -216,6 +216,24 @@ HDC Win32Core::MakeFrameDc(HBITMAP* bitmap, HGDIOBJ* oldBitmap, std::uint8_t** b
     return dc;
 }
 
+void Win32Core::FreeFrameDc(HDC* dc, HBITMAP* bitmap, HGDIOBJ oldBitmap, HGDIOBJ oldFont,
+                            std::uint8_t** bits)
+{
+    if (*dc)
+    {
+        if (oldFont)
+            SelectObject(*dc, oldFont);
+        if (oldBitmap)
+            SelectObject(*dc, oldBitmap);
+        DeleteDC(*dc);
+    }
+    *dc = nullptr;
+    if (*bitmap)
+        DeleteObject(*bitmap);
+    *bitmap = nullptr;
+    *bits = nullptr;
+}
+
 bool Win32Core::OpenFrames(const std::uint8_t*)
 {
     composeDc = MakeFrameDc(&composeBitmap, &composeOldBitmap, &composeBits);
@@ -431,14 +449,10 @@ void Win32Core::CheckFrame()
     std::memcpy(wholeBits, Frame(), stride * static_cast<std::size_t>(ScreenHeight()));
     for (int index = 0; index < PlacedCount(); ++index)
     {
-        int x = 0;
-        int y = 0;
-        KitColour colour{};
-        const char* text = nullptr;
-        Placed(index, &x, &y, &colour, &text);
-        ToWideKeepingCapacity(text, &wideText);
-        SetTextColor(wholeDc, RGB(colour.red, colour.green, colour.blue));
-        TextOutW(wholeDc, x, y, wideText.data(), static_cast<int>(wideText.size()));
+        const PlacedText& text = Placed(index);
+        ToWideKeepingCapacity(text.text, &wideText);
+        SetTextColor(wholeDc, RGB(text.colour.red, text.colour.green, text.colour.blue));
+        TextOutW(wholeDc, text.x, text.y, wideText.data(), static_cast<int>(wideText.size()));
     }
     GdiFlush();
     if (!check.Compare(wholeBits, stride, 0x00FFFFFFu) && check.Differing() == 1)
@@ -502,37 +516,14 @@ void Win32Core::CloseWindow()
 {
     if (check.On())
         KitLog::Info(check.Figures());
-    if (wholeDc)
-    {
-        if (wholeOldFont)
-            SelectObject(wholeDc, wholeOldFont);
-        SelectObject(wholeDc, wholeOldBitmap);
-        DeleteDC(wholeDc);
-    }
-    wholeDc = nullptr;
-    if (wholeBitmap)
-        DeleteObject(wholeBitmap);
-    wholeBitmap = nullptr;
-    wholeBits = nullptr;
+    FreeFrameDc(&wholeDc, &wholeBitmap, wholeOldBitmap, wholeOldFont, &wholeBits);
     if (window)
         DestroyWindow(window);
     window = nullptr;
-    if (composeDc)
-    {
-        if (composeOldFont)
-            SelectObject(composeDc, composeOldFont);
-        if (composeOldBitmap)
-            SelectObject(composeDc, composeOldBitmap);
-        DeleteDC(composeDc);
-    }
-    composeDc = nullptr;
+    FreeFrameDc(&composeDc, &composeBitmap, composeOldBitmap, composeOldFont, &composeBits);
     if (font)
         DeleteObject(font);
     font = nullptr;
-    if (composeBitmap)
-        DeleteObject(composeBitmap);
-    composeBitmap = nullptr;
-    composeBits = nullptr;
     if (windowClass)
         UnregisterClassW(kWindowClass, instance);
     windowClass = 0;

@@ -43,7 +43,10 @@ private:
     LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);
     void FocusGained();
     bool Fail(const std::string& what);
+    // A memory DC with a DIB of the frame's size and layout selected, and its release.
     HDC MakeFrameDc(HBITMAP* bitmap, HGDIOBJ* oldBitmap, std::uint8_t** bits);
+    static void FreeFrameDc(HDC* dc, HBITMAP* bitmap, HGDIOBJ oldBitmap, HGDIOBJ oldFont,
+                            std::uint8_t** bits);
     void CheckFrame();
 
     HINSTANCE instance = nullptr;

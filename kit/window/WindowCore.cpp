@@ -184,15 +184,6 @@ bool WindowCore::Present(std::uint64_t now)
     return true;
 }
 
-void WindowCore::Placed(int index, int* x, int* y, KitColour* colour, const char** text) const
-{
-    const PlacedText& one = placed[index];
-    *x = one.x;
-    *y = one.y;
-    *colour = one.colour;
-    *text = one.text;
-}
-
 void WindowCore::FrameChanged(const KitRect* rects, int count)
 {
     presenter.Report(rects, count);

@@ -78,10 +78,19 @@ protected:
     int ScreenHeight() const { return screenHeight; }
     const std::uint8_t* Frame() const { return frameBuffer.data(); }
     RunFigures& Figures() { return figures; }
-    // This frame's texts in drawing order, every one of them (for composing the frame
-    // whole), whether or not the presenter had them drawn.
+    // A text of this frame, in drawing order: the readout's label and digits, then the
+    // program's texts.
+    struct PlacedText
+    {
+        int x;
+        int y;
+        KitColour colour;
+        const char* text;
+    };
+    // This frame's texts, every one of them (for composing the frame whole), whether or
+    // not the presenter had them drawn.
     int PlacedCount() const { return placedCount; }
-    void Placed(int index, int* x, int* y, KitColour* colour, const char** text) const;
+    const PlacedText& Placed(int index) const { return placed[index]; }
     std::uint64_t ElapsedMs(std::uint64_t fromTicks) const;
 
 private:
@@ -93,16 +102,6 @@ private:
         // Keeps its capacity from frame to frame, so that queuing the same texts every
         // frame allocates nothing.
         std::string text;
-    };
-
-    // A text of this frame, in drawing order: the readout's label and digits, then the
-    // program's texts.
-    struct PlacedText
-    {
-        int x;
-        int y;
-        KitColour colour;
-        const char* text;
     };
 
     // Shows the frame; now is the clock's reading as Update began.
