@@ -83,10 +83,16 @@ std::string DisplayServerCpu::Describe(std::uint64_t frames) const
     if (serverMs < 0.0)
         return "the display server's CPU is not known (" +
                (known ? std::string("its process ended") : reason) + ")";
+    const double share = wallMs > 0.0 ? 100.0 * serverMs / wallMs : 0.0;
     char text[160];
-    std::snprintf(text, sizeof text,
-                  "display server (process %ld) %.3f ms of CPU per frame, %.1f %% of a core",
-                  processId, frames > 0 ? serverMs / static_cast<double>(frames) : 0.0,
-                  wallMs > 0.0 ? 100.0 * serverMs / wallMs : 0.0);
+    // With no frame shown there is no per-frame figure, only the server's whole CPU.
+    if (frames == 0)
+        std::snprintf(text, sizeof text,
+                      "display server (process %ld) %.3f ms of CPU in all, %.1f %% of a core",
+                      processId, serverMs, share);
+    else
+        std::snprintf(text, sizeof text,
+                      "display server (process %ld) %.3f ms of CPU per frame, %.1f %% of a core",
+                      processId, serverMs / static_cast<double>(frames), share);
     return text;
 }

@@ -39,6 +39,22 @@ bool SdlCore::Fail(const char* what)
     return false;
 }
 
+bool SdlCore::FailWithoutSurface()
+{
+    // SDL may fail here without a word (a driver with no window surface of its own when
+    // the framebuffer acceleration is off): the line then says that, not a guess.
+    const std::string reason = SDL_GetError();
+    const char* acceleration = SDL_GetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION);
+    std::string because = reason;
+    if (because.empty())
+        because = std::string("SDL gave no reason; SDL_FRAMEBUFFER_ACCELERATION is ") +
+                  (acceleration ? acceleration : "unset") +
+                  ", and without it the driver may have no window surface";
+    KitLog::Error(std::string("cannot show the window's frame on SDL's ") +
+                  SDL_GetCurrentVideoDriver() + " driver: " + because);
+    return false;
+}
+
 bool SdlCore::LoadTexture(const char* fileName, std::uint8_t** pixels, int* width, int* height)
 {
     return LoadWatch::Run(fileName, [=, this] {
@@ -79,6 +95,12 @@ bool SdlCore::OpenWindow(int* width, int* height, bool fullscreen, WindowFacts* 
     const char* driver = SDL_GetCurrentVideoDriver();
     if (std::strcmp(driver, "x11") == 0)
         DisplayWatch::Install();
+    // SDL's wayland driver has no window surface of its own: there the surface exists
+    // only through SDL's framebuffer acceleration (a texture of the whole frame). The
+    // hint is read at the first SDL_GetWindowSurface; an environment variable that
+    // turns it off still wins, and the failure then says why.
+    if (std::strcmp(driver, "wayland") == 0)
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "1");
 
     // SDL falls back to a driver that shows nothing when there is no display; that is
     // only wanted when SDL_VIDEODRIVER asks for it.
@@ -115,8 +137,9 @@ bool SdlCore::OpenWindow(int* width, int* height, bool fullscreen, WindowFacts* 
 
 bool SdlCore::OpenFrames(const std::uint8_t* frame)
 {
+    SDL_ClearError();
     if (!SDL_GetWindowSurface(window))
-        return Fail("cannot show the window's frame (is the display's colour depth 24 or 32 bits?)");
+        return FailWithoutSurface();
     // The frame buffer's bytes are B, G, R and an unshown fourth: XRGB8888 in memory. SDL
     // only reads through the surface.
     frameSurface = SDL_CreateRGBSurfaceWithFormatFrom(

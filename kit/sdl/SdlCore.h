@@ -47,6 +47,8 @@ private:
 
     void HandleEvent(const SDL_Event& event);
     bool Fail(const char* what);
+    // Logs that the window surface could not be had, naming the driver and SDL's reason.
+    bool FailWithoutSurface();
 
     SDL_Window* window = nullptr;
     SDL_Surface* frameSurface = nullptr;
