@@ -39,6 +39,11 @@ bool SdlCore::Fail(const char* what)
     return false;
 }
 
+SDL_Surface* SdlCore::WindowSurface()
+{
+    return shmSurface.IsOpen() ? shmSurface.Target() : SDL_GetWindowSurface(window);
+}
+
 bool SdlCore::FailWithoutSurface()
 {
     // SDL may fail here without a word (a driver with no window surface of its own when
@@ -95,12 +100,6 @@ bool SdlCore::OpenWindow(int* width, int* height, bool fullscreen, WindowFacts* 
     const char* driver = SDL_GetCurrentVideoDriver();
     if (std::strcmp(driver, "x11") == 0)
         DisplayWatch::Install();
-    // SDL's wayland driver has no window surface of its own: there the surface exists
-    // only through SDL's framebuffer acceleration (a texture of the whole frame). The
-    // hint is read at the first SDL_GetWindowSurface; an environment variable that
-    // turns it off still wins, and the failure then says why.
-    if (std::strcmp(driver, "wayland") == 0)
-        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "1");
 
     // SDL falls back to a driver that shows nothing when there is no display; that is
     // only wanted when SDL_VIDEODRIVER asks for it.
@@ -137,8 +136,21 @@ bool SdlCore::OpenWindow(int* width, int* height, bool fullscreen, WindowFacts* 
 
 bool SdlCore::OpenFrames(const std::uint8_t* frame)
 {
+    // SDL's wayland driver has no window surface of its own. The kit's wl_shm buffers
+    // on SDL's wl_surface show the frame there by its changed rectangles; without them
+    // (no libwayland-client, no wl_shm) SDL's framebuffer acceleration (a texture of the
+    // whole frame) makes a surface. Its hint is read at the first SDL_GetWindowSurface;
+    // an environment variable that turns it off still wins, and the failure says why.
+    const bool wayland = std::strcmp(SDL_GetCurrentVideoDriver(), "wayland") == 0;
+    std::string whyNoShm;
+    if (wayland && !shmSurface.Open(window, ScreenWidth(), ScreenHeight(), &whyNoShm))
+    {
+        KitLog::Info("the frames go through SDL's framebuffer acceleration: the kit's "
+                     "Wayland buffers cannot be used (" + whyNoShm + ")");
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "1");
+    }
     SDL_ClearError();
-    if (!SDL_GetWindowSurface(window))
+    if (!shmSurface.IsOpen() && !SDL_GetWindowSurface(window))
         return FailWithoutSurface();
     // The frame buffer's bytes are B, G, R and an unshown fourth: XRGB8888 in memory. SDL
     // only reads through the surface.
@@ -153,7 +165,8 @@ bool SdlCore::OpenFrames(const std::uint8_t* frame)
     presenter.Open(SDL_GetCurrentVideoDriver(),
                    DamagePresenter::PartialAllowed(
                        OptionOrNull(DamagePresenter::kPartialOption, &partial)),
-                   PresentCheck::Wanted(OptionOrNull(PresentCheck::kOption, &check)));
+                   PresentCheck::Wanted(OptionOrNull(PresentCheck::kOption, &check)),
+                   &shmSurface);
     serverCpu.Start(window);
     return true;
 }
@@ -163,7 +176,7 @@ void SdlCore::PrepareText(const char* text, const KitColour& colour)
     // Blitted once onto the window surface (which the first frame then covers), so that
     // SDL has its blit mappings ready too.
     SDL_Surface* surface = textsReady ? texts.Get(text, colour) : nullptr;
-    if (SDL_Surface* windowSurface = surface ? SDL_GetWindowSurface(window) : nullptr)
+    if (SDL_Surface* windowSurface = surface ? WindowSurface() : nullptr)
         SDL_BlitSurface(surface, nullptr, windowSurface, nullptr);
 }
 
@@ -175,6 +188,7 @@ void SdlCore::CloseWindow()
         Figures().SetDisplayServer(serverCpu.Describe(Figures().FramesShown()));
     texts.Release();
     texts.GetRenderer().Close();
+    shmSurface.Close();
     if (frameSurface)
         SDL_FreeSurface(frameSurface);
     frameSurface = nullptr;
@@ -269,7 +283,7 @@ void SdlCore::WaitForNextFrame(std::uint64_t sleepMs)
 
 bool SdlCore::BeginFrame(const std::uint8_t*)
 {
-    target = SDL_GetWindowSurface(window);
+    target = WindowSurface();
     return target && presenter.Prepare(frameSurface, target);
 }
 
