@@ -4,18 +4,18 @@
 # in SDL_Init): the program opens its window, the compositor's screenshots show the
 # texts and the flock moving, and Escape (typed on the Xvfb) ends the run with status
 # 0. MODE wayland runs it on SDL's wayland driver with no X display at all; xwayland
-# runs it through weston's XWayland; no-surface on the wayland driver with SDL's
-# framebuffer acceleration turned off in the environment, where the driver has no window
-# surface: the run ends with one line that names the driver, and a summary without
-# per-frame figures.
-# Usage: wayland.sh FLOCK_BINARY wayland|xwayland|no-surface
+# runs it through weston's XWayland; partial runs it twice on SDL's wayland driver on the
+# kit's stepped clock (the same frames in both), once by changed rectangles and once
+# whole (KIT_PARTIAL_PRESENT=0): once the clock stands still, the compositor shows the
+# two alike to the pixel.
+# Usage: wayland.sh FLOCK_BINARY wayland|xwayland|partial
 set -uo pipefail
 source "$(dirname "$0")/common.sh"
 
 mode="${2:-}"
 case "$mode" in
-  wayland | xwayland | no-surface) ;;
-  *) echo "FAIL: expected the mode wayland, xwayland or no-surface, got '$mode'" >&2; exit 1 ;;
+  wayland | xwayland | partial) ;;
+  *) echo "FAIL: expected the mode wayland, xwayland or partial, got '$mode'" >&2; exit 1 ;;
 esac
 for tool in weston weston-screenshooter Xwayland convert xdotool; do
   command -v "$tool" >/dev/null ||
@@ -49,31 +49,6 @@ done
 [ -S "$runtime/$socket" ] && [ -n "$xwayland_display" ] ||
   e2e_fail "expected weston's socket and XWayland within 10 s, got: $(tail -5 "$WORK/weston.log")"
 
-if [ "$mode" = no-surface ]; then
-  e2e_launch -u DISPLAY XDG_RUNTIME_DIR="$runtime" WAYLAND_DISPLAY="$socket" \
-    SDL_VIDEODRIVER=wayland SDL_FRAMEBUFFER_ACCELERATION=0
-  e2e_wait_exit 10
-  [ "$FLOCK_STATUS" -ne 0 ] || e2e_fail "expected a failed start, got exit status 0"
-  e2e_stderr_line "flock: cannot show the window's frame on SDL's wayland driver: ?*" \
-    "say that the window's frame cannot be shown on SDL's wayland driver, and why"
-  summary=$(e2e_log_summary)
-  [[ $summary == "run ended: 0 frames shown in "* ]] ||
-    e2e_fail "expected the log's summary of a run of 0 frames, got '$summary'"
-  [[ $summary != *"per frame"* && $summary != *"frames per second"* ]] ||
-    e2e_fail "expected no per-frame figures in the summary of a run without frames, got '$summary'"
-  echo "stderr: $FLOCK_STDERR_LINE"
-  echo "kit log: $summary"
-  e2e_pass "without a window surface on weston, one line names the driver and the reason"
-  exit 0
-elif [ "$mode" = wayland ]; then
-  e2e_launch -u DISPLAY XDG_RUNTIME_DIR="$runtime" WAYLAND_DISPLAY="$socket" \
-    SDL_VIDEODRIVER=wayland
-  driver=wayland
-else
-  e2e_launch -u WAYLAND_DISPLAY DISPLAY="$xwayland_display" XDG_RUNTIME_DIR="$runtime"
-  driver=x11
-fi
-
 # compositor_screenshot NAME: the compositor's whole screen, then the program's client
 # area in it as NAME.ppm. Fails unless the area is there.
 compositor_screenshot() {
@@ -86,21 +61,99 @@ compositor_screenshot() {
   python3 "$E2E_DIR/compositor_shot.py" "$WORK/screen.ppm" "$WORK/$1.ppm" >/dev/null
 }
 
-# The window's first frame: its client area with the texts lit.
-shown=""
-for tries in $(seq 40); do
-  e2e_running || e2e_fail "expected the window on $mode, got the program ended"
-  if compositor_screenshot first; then
-    shown=1
-    break
+# launch_on DRIVER [NAME=VALUE]...: starts the program on SDL's wayland driver with no
+# X display, or on its x11 driver through XWayland, with the given environment.
+launch_on() {
+  local on="$1"
+  shift
+  if [ "$on" = wayland ]; then
+    e2e_launch -u DISPLAY XDG_RUNTIME_DIR="$runtime" WAYLAND_DISPLAY="$socket" \
+      SDL_VIDEODRIVER=wayland "$@"
+  else
+    e2e_launch -u WAYLAND_DISPLAY DISPLAY="$xwayland_display" XDG_RUNTIME_DIR="$runtime" "$@"
   fi
-  sleep 0.25
-done
-[ -n "$shown" ] || e2e_fail "expected the window's frame in the compositor's screenshot" \
-  "within 10 s, got: $(python3 "$E2E_DIR/compositor_shot.py" "$WORK/screen.ppm" /dev/null)"
-FLOCK_WINDOW_MS=$(($(e2e_now_ms) - FLOCK_LAUNCH_MS))
-grep -q "on SDL&#39;s $driver driver" "$E2E_LOG" ||
-  e2e_fail "expected the kit's log to name SDL's $driver driver, got $(grep -o "on SDL&#39;s [a-z0-9]* driver" "$E2E_LOG" | head -1)"
+}
+
+# wait_first_frame DRIVER: waits until the compositor shows the window's client area
+# with the texts lit (the first frame), and the kit's log names SDL's DRIVER driver;
+# sets FLOCK_WINDOW_MS.
+wait_first_frame() {
+  local tries shown=""
+  for tries in $(seq 40); do
+    e2e_running || e2e_fail "expected the window on $1, got the program ended"
+    if compositor_screenshot first; then
+      shown=1
+      break
+    fi
+    sleep 0.25
+  done
+  [ -n "$shown" ] || e2e_fail "expected the window's frame in the compositor's screenshot" \
+    "within 10 s, got: $(python3 "$E2E_DIR/compositor_shot.py" "$WORK/screen.ppm" /dev/null)"
+  FLOCK_WINDOW_MS=$(($(e2e_now_ms) - FLOCK_LAUNCH_MS))
+  grep -q "on SDL&#39;s $1 driver" "$E2E_LOG" ||
+    e2e_fail "expected the kit's log to name SDL's $1 driver, got $(grep -o "on SDL&#39;s [a-z0-9]* driver" "$E2E_LOG" | head -1)"
+}
+
+# Escape typed on the Xvfb reaches weston once its window there has the X focus, and
+# the program's window, which weston focused when it opened. (A click from xdotool in
+# weston's window would leave weston's keyboard with no focus.)
+press_escape() {
+  local weston_window
+  weston_window=$(DISPLAY="$XVFB_DISPLAY" xvfb_find_window "Weston Compositor - screen0" 2)
+  [ -n "$weston_window" ] || e2e_fail "expected weston's window on the Xvfb, got none"
+  DISPLAY="$XVFB_DISPLAY" xdotool windowfocus --sync "$weston_window" ||
+    e2e_fail "expected xdotool to focus weston's window, got a failure"
+  # The X focus makes weston give the program's window its keyboard focus anew; a key
+  # typed in the same round of events would count as held since before the focus.
+  sleep 0.3
+  DISPLAY="$XVFB_DISPLAY" xdotool key Escape
+  e2e_wait_exit 5
+}
+
+if [ "$mode" = partial ]; then
+  # 16 ms a frame, standing still after 1.2 s of kit time (75 frames).
+  for partial in 1 0; do
+    rm -f "$E2E_LOG"
+    launch_on wayland KIT_STEPPED_CLOCK=16,1200 KIT_PARTIAL_PRESENT="$partial" KIT_PRESENT_CHECK=1
+    wait_first_frame wayland
+    still=""
+    for tries in $(seq 40); do
+      sleep 0.25
+      cp "$WORK/first.ppm" "$WORK/before.ppm"
+      compositor_screenshot first || e2e_fail "expected the window in the compositor's screenshot"
+      if cmp -s "$WORK/first.ppm" "$WORK/before.ppm"; then
+        still=1
+        break
+      fi
+    done
+    [ -n "$still" ] || e2e_fail "expected the picture to stand still once the clock stopped"
+    cp "$WORK/first.ppm" "$WORK/still$partial.ppm"
+    press_escape
+    e2e_expect_clean_end
+    cp "$E2E_LOG" "$WORK/run$partial.log"
+  done
+  grep -q "frames are shown by their changed rectangles on SDL&#39;s wayland driver (wl_shm" \
+    "$WORK/run1.log" ||
+    e2e_fail "expected the log to say the frames go by their changed rectangles through wl_shm"
+  by_rects=$(grep -o 'by changed rectangles: [0-9]*' "$WORK/run1.log" | grep -o '[0-9]*$')
+  [ "${by_rects:-0}" -ge 50 ] ||
+    e2e_fail "expected at least 50 frames shown by their changed rectangles, got ${by_rects:-none}"
+  for partial in 1 0; do
+    grep -q 'every frame checked against the whole frame: [0-9]* frames, 0 differed' \
+      "$WORK/run$partial.log" ||
+      e2e_fail "expected the kit's every-frame check to find no difference, got $(grep -o 'every frame checked[^<]*' "$WORK/run$partial.log")"
+  done
+  cmp -s "$WORK/still1.ppm" "$WORK/still0.ppm" ||
+    e2e_fail "expected the frames by changed rectangles to look like the whole frames to the" \
+      "pixel, got $(cmp -l "$WORK/still1.ppm" "$WORK/still0.ppm" | wc -l) bytes differing"
+  e2e_pass "on weston, $by_rects frames by their changed rectangles end on the whole frames' picture"
+  exit 0
+fi
+
+driver=wayland
+[ "$mode" = wayland ] || driver=x11
+launch_on "$driver"
+wait_first_frame "$driver"
 
 sleep 1
 compositor_screenshot first || e2e_fail "expected the first screenshot of the flock"
@@ -109,17 +162,7 @@ compositor_screenshot second || e2e_fail "expected the second screenshot of the 
 e2e_pixels sprites first second
 e2e_pixels field-differs first second
 
-weston_window=$(DISPLAY="$XVFB_DISPLAY" xvfb_find_window "Weston Compositor - screen0" 2)
-[ -n "$weston_window" ] || e2e_fail "expected weston's window on the Xvfb, got none"
-# Escape typed on the Xvfb reaches weston once its window there has the X focus, and
-# the program's window, which weston focused when it opened. (A click from xdotool in
-# weston's window would leave weston's keyboard with no focus.)
-weston_window=$(DISPLAY="$XVFB_DISPLAY" xvfb_find_window "Weston Compositor - screen0" 2)
-[ -n "$weston_window" ] || e2e_fail "expected weston's window on the Xvfb, got none"
-DISPLAY="$XVFB_DISPLAY" xdotool windowfocus --sync "$weston_window" ||
-  e2e_fail "expected xdotool to focus weston's window, got a failure"
-DISPLAY="$XVFB_DISPLAY" xdotool key Escape
-e2e_wait_exit 5
+press_escape
 e2e_expect_clean_end
 echo "first frame in the compositor's screenshot after at most $FLOCK_WINDOW_MS ms;" \
      "the process ended $FLOCK_EXIT_MS ms after Escape"
