@@ -94,21 +94,18 @@ wait_first_frame() {
     e2e_fail "expected the kit's log to name SDL's $1 driver, got $(grep -o "on SDL&#39;s [a-z0-9]* driver" "$E2E_LOG" | head -1)"
 }
 
-# Escape typed on the Xvfb reaches weston once its window there has the X focus, and
-# the program's window, which weston focused when it opened. (A click from xdotool in
-# weston's window would leave weston's keyboard with no focus.)
+# Escape typed on the Xvfb: its X focus follows the pointer, which stands in weston's
+# window (see above), and weston gave the program's window its keyboard when it opened.
+# (Focusing weston's X window anew, or a click from xdotool, would make weston hand its
+# keyboard focus round again, and a key typed meanwhile can count as held from before.)
 press_escape() {
-  local weston_window
-  weston_window=$(DISPLAY="$XVFB_DISPLAY" xvfb_find_window "Weston Compositor - screen0" 2)
-  [ -n "$weston_window" ] || e2e_fail "expected weston's window on the Xvfb, got none"
-  DISPLAY="$XVFB_DISPLAY" xdotool windowfocus --sync "$weston_window" ||
-    e2e_fail "expected xdotool to focus weston's window, got a failure"
-  # The X focus makes weston give the program's window its keyboard focus anew; a key
-  # typed in the same round of events would count as held since before the focus.
-  sleep 0.3
   DISPLAY="$XVFB_DISPLAY" xdotool key Escape
   e2e_wait_exit 5
 }
+
+# The Xvfb's keys go to the window under its pointer: weston's, which fills the screen.
+DISPLAY="$XVFB_DISPLAY" xdotool mousemove 512 384 ||
+  e2e_fail "expected xdotool to move the pointer into weston's window, got a failure"
 
 if [ "$mode" = partial ]; then
   # 16 ms a frame, standing still after 1.2 s of kit time (75 frames).
@@ -164,6 +161,13 @@ e2e_pixels field-differs first second
 
 press_escape
 e2e_expect_clean_end
+# The run's figures count the CPU of the server that draws: weston itself on Wayland,
+# its Xwayland through XWayland (not weston, which made the X socket).
+server_pid=$weston_pid
+[ "$mode" = wayland ] || server_pid=$(pgrep -P "$weston_pid" -x Xwayland | head -1)
+e2e_log_summary | grep -q "display server (process $server_pid) [0-9.]* ms of CPU per frame" ||
+  e2e_fail "expected the summary to tell the CPU of process $server_pid ($([ "$mode" = wayland ] &&
+    echo weston || echo Xwayland)), got '$(e2e_log_summary)'"
 echo "first frame in the compositor's screenshot after at most $FLOCK_WINDOW_MS ms;" \
      "the process ended $FLOCK_EXIT_MS ms after Escape"
 e2e_pass "on weston ($mode) the window shows the texts and the flock, and Escape ends with 0"
