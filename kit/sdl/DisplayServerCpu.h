@@ -1,8 +1,9 @@
 #pragma once
-// The CPU time of the X server that shows the window, where the kit can know it: a
-// server on this machine is the process at the other end of the connection's Unix
-// socket, and its CPU clock can be read. A remote server, or another video driver,
-// cannot be measured.
+// The CPU time of the display server that shows the window (the X server, or the
+// Wayland compositor), where the kit can know it: a server on this machine is the
+// process at the other end of the connection's Unix socket (under XWayland, the
+// compositor's Xwayland child), and its CPU clock can be read. A remote server, or
+// another video driver, cannot be measured.
 
 #include <SDL.h>
 

@@ -7,6 +7,10 @@ find_package(SDL2_image CONFIG REQUIRED)
 find_package(SDL2_ttf CONFIG REQUIRED)
 find_package(Fontconfig)
 find_package(X11)
+find_package(PkgConfig)
+if(PkgConfig_FOUND)
+  pkg_check_modules(WAYLAND_CLIENT IMPORTED_TARGET wayland-client)
+endif()
 find_package(Python3 COMPONENTS Interpreter REQUIRED)
 
 # The platform's image decoder, used by the headless core on this platform too; it
@@ -31,6 +35,7 @@ add_library(kit_sdl STATIC
   kit/sdl/LoadWatch.cpp
   kit/sdl/DisplayWatch.cpp
   kit/sdl/SurfacePresenter.cpp
+  kit/sdl/WaylandShmSurface.cpp
   kit/sdl/DisplayServerCpu.cpp
   kit/sdl/ModalSignals.cpp
   kit/sdl/WindowIcon.cpp
@@ -46,12 +51,20 @@ if(X11_FOUND)
   target_link_libraries(kit_sdl PUBLIC X11::X11)
   target_compile_definitions(kit_sdl PRIVATE KIT_HAVE_XLIB=1)
 endif()
+# libwayland-client: the frames on SDL's wayland driver by their changed rectangles.
+if(WAYLAND_CLIENT_FOUND)
+  target_link_libraries(kit_sdl PUBLIC PkgConfig::WAYLAND_CLIENT)
+  target_compile_definitions(kit_sdl PRIVATE KIT_HAVE_WAYLAND=1)
+else()
+  set(WAYLAND_CLIENT_FOUND FALSE)
+endif()
 if(NOT Fontconfig_FOUND)
   set(Fontconfig_FOUND FALSE)
 endif()
 if(NOT X11_FOUND)
   set(X11_FOUND FALSE)
 endif()
-message(STATUS "SDL core: fontconfig ${Fontconfig_FOUND}, Xlib ${X11_FOUND}")
+message(STATUS "SDL core: fontconfig ${Fontconfig_FOUND}, Xlib ${X11_FOUND}, "
+               "wayland-client ${WAYLAND_CLIENT_FOUND}")
 add_library(kit_platform ALIAS kit_sdl)
 set(KIT_MAIN_SOURCE kit/sdl/KitMain.cpp)

@@ -39,6 +39,27 @@ bool SdlCore::Fail(const char* what)
     return false;
 }
 
+SDL_Surface* SdlCore::WindowSurface()
+{
+    return shmSurface.IsOpen() ? shmSurface.Target() : SDL_GetWindowSurface(window);
+}
+
+bool SdlCore::FailWithoutSurface()
+{
+    // SDL may fail here without a word (a driver with no window surface of its own when
+    // the framebuffer acceleration is off): the line then says that, not a guess.
+    const std::string reason = SDL_GetError();
+    const char* acceleration = SDL_GetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION);
+    std::string because = reason;
+    if (because.empty())
+        because = std::string("SDL gave no reason; SDL_FRAMEBUFFER_ACCELERATION is ") +
+                  (acceleration ? acceleration : "unset") +
+                  ", and without it the driver may have no window surface";
+    KitLog::Error(std::string("cannot show the window's frame on SDL's ") +
+                  SDL_GetCurrentVideoDriver() + " driver: " + because);
+    return false;
+}
+
 bool SdlCore::LoadTexture(const char* fileName, std::uint8_t** pixels, int* width, int* height)
 {
     return LoadWatch::Run(fileName, [=, this] {
@@ -115,8 +136,22 @@ bool SdlCore::OpenWindow(int* width, int* height, bool fullscreen, WindowFacts* 
 
 bool SdlCore::OpenFrames(const std::uint8_t* frame)
 {
-    if (!SDL_GetWindowSurface(window))
-        return Fail("cannot show the window's frame (is the display's colour depth 24 or 32 bits?)");
+    // SDL's wayland driver has no window surface of its own. The kit's wl_shm buffers
+    // on SDL's wl_surface show the frame there by its changed rectangles; without them
+    // (no libwayland-client, no wl_shm) SDL's framebuffer acceleration (a texture of the
+    // whole frame) makes a surface. Its hint is read at the first SDL_GetWindowSurface;
+    // an environment variable that turns it off still wins, and the failure says why.
+    const bool wayland = std::strcmp(SDL_GetCurrentVideoDriver(), "wayland") == 0;
+    std::string whyNoShm;
+    if (wayland && !shmSurface.Open(window, ScreenWidth(), ScreenHeight(), &whyNoShm))
+    {
+        KitLog::Info("the frames go through SDL's framebuffer acceleration: the kit's "
+                     "Wayland buffers cannot be used (" + whyNoShm + ")");
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "1");
+    }
+    SDL_ClearError();
+    if (!shmSurface.IsOpen() && !SDL_GetWindowSurface(window))
+        return FailWithoutSurface();
     // The frame buffer's bytes are B, G, R and an unshown fourth: XRGB8888 in memory. SDL
     // only reads through the surface.
     frameSurface = SDL_CreateRGBSurfaceWithFormatFrom(
@@ -130,7 +165,8 @@ bool SdlCore::OpenFrames(const std::uint8_t* frame)
     presenter.Open(SDL_GetCurrentVideoDriver(),
                    DamagePresenter::PartialAllowed(
                        OptionOrNull(DamagePresenter::kPartialOption, &partial)),
-                   PresentCheck::Wanted(OptionOrNull(PresentCheck::kOption, &check)));
+                   PresentCheck::Wanted(OptionOrNull(PresentCheck::kOption, &check)),
+                   &shmSurface);
     serverCpu.Start(window);
     return true;
 }
@@ -140,7 +176,7 @@ void SdlCore::PrepareText(const char* text, const KitColour& colour)
     // Blitted once onto the window surface (which the first frame then covers), so that
     // SDL has its blit mappings ready too.
     SDL_Surface* surface = textsReady ? texts.Get(text, colour) : nullptr;
-    if (SDL_Surface* windowSurface = surface ? SDL_GetWindowSurface(window) : nullptr)
+    if (SDL_Surface* windowSurface = surface ? WindowSurface() : nullptr)
         SDL_BlitSurface(surface, nullptr, windowSurface, nullptr);
 }
 
@@ -152,6 +188,7 @@ void SdlCore::CloseWindow()
         Figures().SetDisplayServer(serverCpu.Describe(Figures().FramesShown()));
     texts.Release();
     texts.GetRenderer().Close();
+    shmSurface.Close();
     if (frameSurface)
         SDL_FreeSurface(frameSurface);
     frameSurface = nullptr;
@@ -246,7 +283,7 @@ void SdlCore::WaitForNextFrame(std::uint64_t sleepMs)
 
 bool SdlCore::BeginFrame(const std::uint8_t*)
 {
-    target = SDL_GetWindowSurface(window);
+    target = WindowSurface();
     return target && presenter.Prepare(frameSurface, target);
 }
 

@@ -7,6 +7,7 @@
 #include "kit/sdl/KeyMap.h"
 #include "kit/sdl/SdlTextRenderer.h"
 #include "kit/sdl/SurfacePresenter.h"
+#include "kit/sdl/WaylandShmSurface.h"
 #include "kit/sdl/X11HeldKeys.h"
 #include "kit/window/WindowCore.h"
 
@@ -47,6 +48,10 @@ private:
 
     void HandleEvent(const SDL_Event& event);
     bool Fail(const char* what);
+    // The surface frames are drawn into: the kit's Wayland one, or SDL's window surface.
+    SDL_Surface* WindowSurface();
+    // Logs that the window surface could not be had, naming the driver and SDL's reason.
+    bool FailWithoutSurface();
 
     SDL_Window* window = nullptr;
     SDL_Surface* frameSurface = nullptr;
@@ -58,6 +63,8 @@ private:
     KeyMap keyMap;
     X11HeldKeys systemHeldKeys;
     SdlTextCache texts;
+    // The kit's own buffers on SDL's wayland driver; closed elsewhere.
+    WaylandShmSurface shmSurface;
     SurfacePresenter presenter;
     DisplayServerCpu serverCpu;
 };

@@ -21,14 +21,18 @@ SurfacePresenter::~SurfacePresenter()
         SDL_FreeSurface(whole);
 }
 
-void SurfacePresenter::Open(const char* driver, bool partialAllowed, bool checked)
+void SurfacePresenter::Open(const char* driver, bool partialAllowed, bool checked,
+                            WaylandShmSurface* shm)
 {
     const std::string driverName = driver ? driver : "";
+    shmSurface = shm && shm->IsOpen() ? shm : nullptr;
     lastTarget = nullptr;
     textCount = 0;
     const char* runWholeReason = nullptr;
     if (!partialAllowed)
         runWholeReason = DamagePresenter::kPartialOffReason;
+    else if (shmSurface)
+        runWholeReason = nullptr;
     // Only the x11 driver puts the window surface on the screen by rectangles; others
     // (or SDL's framebuffer acceleration) copy the whole surface into a texture anyway.
     else if (driverName != "x11")
@@ -36,8 +40,10 @@ void SurfacePresenter::Open(const char* driver, bool partialAllowed, bool checke
     else if (SDL_GetHintBoolean(SDL_HINT_FRAMEBUFFER_ACCELERATION, SDL_FALSE) == SDL_TRUE)
         runWholeReason = "SDL's framebuffer acceleration is on, which shows the surface whole";
     presenter.Open(runWholeReason, "on SDL's " + driverName + " driver",
-                   "(SDL_UpdateWindowSurfaceRects); whole at first and after an expose, a "
-                   "restore or a new window surface");
+                   std::string(shmSurface ? "(wl_shm buffers, wl_surface.damage_buffer)"
+                                          : "(SDL_UpdateWindowSurfaceRects)") +
+                       "; whole at first and after an expose, a restore or a new window "
+                       "surface");
     checking = checked;
     if (checking)
         KitLog::Info(std::string("every frame is checked against the whole frame (") +
@@ -82,7 +88,7 @@ bool SurfacePresenter::Show(SDL_Window* window)
     bool shown = true;
     int count = -1;
     if (presenter.ShowWhole())
-        shown = SDL_UpdateWindowSurface(window) == 0;
+        shown = shmSurface ? shmSurface->Show(nullptr, -1) : SDL_UpdateWindowSurface(window) == 0;
     else
     {
         count = presenter.Count();
@@ -92,7 +98,8 @@ bool SurfacePresenter::Show(SDL_Window* window)
             showRects[index] = SDL_Rect{rect.x, rect.y, rect.width, rect.height};
         }
         if (count > 0)
-            shown = SDL_UpdateWindowSurfaceRects(window, showRects, count) == 0;
+            shown = shmSurface ? shmSurface->Show(showRects, count)
+                               : SDL_UpdateWindowSurfaceRects(window, showRects, count) == 0;
     }
     if (checking && shown)
         Check(count);

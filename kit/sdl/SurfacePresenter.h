@@ -1,6 +1,7 @@
 #pragma once
 // Shows the frame buffer through the window surface: where the video driver puts the
-// surface on the screen itself (SDL's x11 driver), only the rectangles that changed
+// surface on the screen itself (SDL's x11 driver, or the kit's wl_shm buffers on SDL's
+// wayland driver), only the rectangles that changed
 // since the last frame (those the program reported, or else those found), with the
 // texts that changed or lie under changed pixels; elsewhere, and after anything that
 // may have spoilt the window's picture, the whole frame. With KIT_PRESENT_CHECK on,
@@ -11,6 +12,7 @@
 
 #include "kit/present/DamagePresenter.h"
 #include "kit/present/PresentCheck.h"
+#include "kit/sdl/WaylandShmSurface.h"
 
 #include <SDL.h>
 
@@ -28,8 +30,10 @@ public:
 
     // Chooses the way for a window on SDL's video driver (partialAllowed false: whole
     // frames only; checked: every frame checked against the whole frame); the first frame
-    // says it in the kit's log.
-    void Open(const char* driver, bool partialAllowed, bool checked);
+    // says it in the kit's log. With shm (open, on SDL's wayland driver; it outlives the
+    // run) frames go to the compositor through its buffers instead of SDL's.
+    void Open(const char* driver, bool partialAllowed, bool checked,
+              WaylandShmSurface* shm = nullptr);
     // The next frame is shown whole: the window was exposed, restored or resized.
     void PresentWholeNext() { presenter.PresentWholeNext(); }
     // Brings the frame (frame wraps the frame buffer) onto target, the window surface:
@@ -49,6 +53,7 @@ private:
     void Check(int count);
 
     DamagePresenter& presenter;
+    WaylandShmSurface* shmSurface = nullptr;
     SDL_Rect showRects[FrameDamage::kMaxRects] = {};
     const SDL_Surface* lastTarget = nullptr;
     SDL_Surface* frameSurface = nullptr;

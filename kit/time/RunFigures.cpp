@@ -132,30 +132,51 @@ bool RunFigures::FrameShown(std::uint64_t msSinceStart)
 
 std::string RunFigures::Summary(std::uint64_t runMs, const char* kitName) const
 {
-    const double cpuMs = ProcessCpuMilliseconds();
+    return SummaryWithCpu(runMs, kitName, ProcessCpuMilliseconds());
+}
+
+std::string RunFigures::SummaryWithCpu(std::uint64_t runMs, const char* kitName,
+                                       double cpuMs) const
+{
     const double seconds = static_cast<double>(runMs) / 1000.0;
-    const double meanFps = seconds > 0.0 ? static_cast<double>(framesShown) / seconds : 0.0;
-    const double frames = static_cast<double>(framesShown > 0 ? framesShown : 1);
-    const double tickMs = 1000.0 / static_cast<double>(ticksPerSecond);
-    const auto mean = [tickMs](std::uint64_t ticks, std::uint64_t count) {
-        return count > 0 ? static_cast<double>(ticks) * tickMs / static_cast<double>(count) : 0.0;
-    };
-    char sinceStart[64] = " (process start unknown)";
-    if (framesShown > 0 && firstFrameAfterStartMs >= 0.0)
-        std::snprintf(sinceStart, sizeof sinceStart, " and %.0f ms after the process started",
-                      firstFrameAfterStartMs);
-    // A browser tells its pages nothing of the CPU time they take.
-    char cpuPerFrame[48] = "CPU per frame unknown";
-    if (cpuMs > 0.0)
-        std::snprintf(cpuPerFrame, sizeof cpuPerFrame, "%.3f ms of CPU per frame", cpuMs / frames);
     char summary[512];
-    std::snprintf(summary, sizeof summary,
-                  "run ended: %llu frames shown in %.3f s, %.1f frames per second, first frame "
-                  "%llu ms after %s started%s, %s, mean Update %.3f ms, "
-                  "mean frame work of the program %.3f ms",
-                  static_cast<unsigned long long>(framesShown), seconds, meanFps,
-                  static_cast<unsigned long long>(firstFrameMs), kitName, sinceStart, cpuPerFrame,
-                  mean(updateTicks, updates), mean(programTicks, programFrames));
+    if (framesShown == 0)
+    {
+        // With no frame on the screen there is no rate, start-up time or share per frame
+        // to tell: only the run's time and its whole CPU (when known).
+        char cpu[64] = "CPU unknown";
+        if (cpuMs > 0.0)
+            std::snprintf(cpu, sizeof cpu, "%.3f ms of CPU in all", cpuMs);
+        std::snprintf(summary, sizeof summary,
+                      "run ended: 0 frames shown in %.3f s, no frame reached the screen after %s "
+                      "started, %s",
+                      seconds, kitName, cpu);
+    }
+    else
+    {
+        const double meanFps = seconds > 0.0 ? static_cast<double>(framesShown) / seconds : 0.0;
+        const double tickMs = 1000.0 / static_cast<double>(ticksPerSecond);
+        const auto mean = [tickMs](std::uint64_t ticks, std::uint64_t count) {
+            return count > 0 ? static_cast<double>(ticks) * tickMs / static_cast<double>(count)
+                             : 0.0;
+        };
+        char sinceStart[64] = " (process start unknown)";
+        if (firstFrameAfterStartMs >= 0.0)
+            std::snprintf(sinceStart, sizeof sinceStart, " and %.0f ms after the process started",
+                          firstFrameAfterStartMs);
+        // A browser tells its pages nothing of the CPU time they take.
+        char cpuPerFrame[48] = "CPU per frame unknown";
+        if (cpuMs > 0.0)
+            std::snprintf(cpuPerFrame, sizeof cpuPerFrame, "%.3f ms of CPU per frame",
+                          cpuMs / static_cast<double>(framesShown));
+        std::snprintf(summary, sizeof summary,
+                      "run ended: %llu frames shown in %.3f s, %.1f frames per second, first "
+                      "frame %llu ms after %s started%s, %s, mean Update %.3f ms, "
+                      "mean frame work of the program %.3f ms",
+                      static_cast<unsigned long long>(framesShown), seconds, meanFps,
+                      static_cast<unsigned long long>(firstFrameMs), kitName, sinceStart,
+                      cpuPerFrame, mean(updateTicks, updates), mean(programTicks, programFrames));
+    }
     if (displayServer.empty())
         return summary;
     return summary + (", " + displayServer);

@@ -29,7 +29,10 @@ public:
 
     // Returns the summary line, given the run time and the name of the platform layer
     // whose start the first frame's time counts from (such as "SDL").
+    // With no frame shown it tells no per-frame figure, only the run's whole CPU.
     std::string Summary(std::uint64_t runMs, const char* kitName) const;
+    // The same, given the process's CPU time so far in milliseconds (0: unknown).
+    std::string SummaryWithCpu(std::uint64_t runMs, const char* kitName, double cpuMs) const;
 
 private:
     std::uint64_t framesShown = 0;

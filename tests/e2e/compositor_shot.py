@@ -1,0 +1,59 @@
+"""compositor_shot.py SHOT.ppm OUT.ppm: finds the program's client area in a screenshot
+of the whole compositor (the one 800 x 600 block of pure black, which the desktop, the
+panel and the window's decorations never show) with the kit's two text lines lit at its
+top left, writes it to OUT.ppm and prints its top left corner "x y". Exits with status
+1, saying what it found, when there is none (the window has not shown a frame yet)."""
+import sys
+
+WIDTH, HEIGHT = 800, 600
+# A row or column of the client area is black but for the sprites and the texts.
+BLACK_SHARE = 0.5
+
+
+def load(path):
+    with open(path, "rb") as f:
+        data = f.read()
+    fields = []
+    at = 0
+    while len(fields) < 4:
+        while data[at:at + 1].isspace():
+            at += 1
+        end = at
+        while not data[end:end + 1].isspace():
+            end += 1
+        fields.append(data[at:end])
+        at = end
+    if fields[0] != b"P6" or fields[3] != b"255":
+        sys.exit(f"{path}: expected an 8-bit binary PPM, got {fields[0]!r} {fields[3]!r}")
+    return int(fields[1]), int(fields[2]), data[at + 1:]
+
+
+width, height, pixels = load(sys.argv[1])
+black = [pixels[i:i + 3] == b"\0\0\0" for i in range(0, width * height * 3, 3)]
+rows = [y for y in range(height) if sum(black[y * width:(y + 1) * width]) >= WIDTH * BLACK_SHARE]
+if not rows:
+    print(f"no client area: no row of the {width} x {height} screen is mostly black")
+    sys.exit(1)
+top, bottom = rows[0], rows[-1] + 1
+columns = [x for x in range(width)
+           if sum(black[y * width + x] for y in range(top, bottom)) >= HEIGHT * BLACK_SHARE]
+left, right = columns[0], columns[-1] + 1
+if (right - left, bottom - top) != (WIDTH, HEIGHT):
+    print(f"expected a black client area of {WIDTH} x {HEIGHT}, got {right - left} x "
+          f"{bottom - top} at ({left}, {top})")
+    sys.exit(1)
+# The texts' lines: "FPS: n" in rows 0 to 12, the exit hint in rows 13 to 26, white.
+TEXT_WIDTH, LINES, BRIGHT_MIN = 150, ((0, 13), (13, 27)), 10
+for first, last in LINES:
+    bright = sum(1 for y in range(top + first, top + last) for x in range(left, left + TEXT_WIDTH)
+                 if min(pixels[(y * width + x) * 3:(y * width + x) * 3 + 3]) >= 200)
+    if bright < BRIGHT_MIN:
+        print(f"a black client area at ({left}, {top}) without its text in rows {first} to "
+              f"{last - 1}: {bright} white pixels, expected at least {BRIGHT_MIN}")
+        sys.exit(1)
+out = bytearray()
+for y in range(top, bottom):
+    out += pixels[(y * width + left) * 3:(y * width + right) * 3]
+with open(sys.argv[2], "wb") as f:
+    f.write(b"P6\n%d %d\n255\n" % (WIDTH, HEIGHT) + bytes(out))
+print(left, top)
