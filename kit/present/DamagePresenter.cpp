@@ -1,21 +1,15 @@
 #include "kit/present/DamagePresenter.h"
 
 #include "kit/KitLog.h"
+#include "kit/OptionValue.h"
 
-#include <cctype>
 #include <cstdio>
 #include <cstring>
 #include <utility>
 
 bool DamagePresenter::PartialAllowed(const char* optionValue)
 {
-    if (!optionValue)
-        return true;
-    // As SDL reads a boolean hint: "0" and "false" in any case are off.
-    std::string value(optionValue);
-    for (char& letter : value)
-        letter = static_cast<char>(std::tolower(static_cast<unsigned char>(letter)));
-    return value != "0" && value != "false";
+    return OptionValue::Boolean(optionValue, true);
 }
 
 void DamagePresenter::Open(const char* runWholeReasonValue, std::string where, std::string how)

@@ -1,17 +1,13 @@
 #include "kit/present/PresentCheck.h"
 
-#include <cctype>
+#include "kit/OptionValue.h"
+
 #include <cstdio>
 #include <cstring>
 
 bool PresentCheck::Wanted(const char* optionValue)
 {
-    if (!optionValue)
-        return false;
-    std::string value(optionValue);
-    for (char& letter : value)
-        letter = static_cast<char>(std::tolower(static_cast<unsigned char>(letter)));
-    return value == "1" || value == "true";
+    return OptionValue::Boolean(optionValue, false);
 }
 
 void PresentCheck::Start(int widthValue, int heightValue)

@@ -1,6 +1,7 @@
 #include "kit/window/WindowCore.h"
 
 #include "kit/KitLog.h"
+#include "kit/OptionValue.h"
 #include "kit/image/ImageDecoder.h"
 
 #include <cstring>
@@ -12,10 +13,6 @@ constexpr std::size_t kQueuedTextLength = 128;
 constexpr KitColour kWhite{255, 255, 255, 255};
 const char kDigits[10][2] = {"0", "1", "2", "3", "4", "5", "6", "7", "8", "9"};
 
-bool OptionOff(const std::string& value)
-{
-    return value == "0" || value == "false" || value == "FALSE" || value == "False";
-}
 }
 
 WindowCore::WindowCore(const char* kitNameValue) : kitName(kitNameValue)
@@ -85,7 +82,7 @@ bool WindowCore::Initialise(int* width, int* height, bool fullscreen, int, int, 
     std::string value;
     if (steppedClock.Configure(OptionOrNull(SteppedClock::kOption, &value)))
         KitLog::Info(steppedClock.Describe());
-    pacing = !OptionOff(Option(kPacingOption));
+    pacing = OptionValue::Boolean(OptionOrNull(kPacingOption, &value), true);
     figures.Start(ticksPerSecond);
     pacer.Start(ticksPerSecond, facts.refreshHz, Ticks());
     opened = true;

@@ -363,9 +363,11 @@ e2e_pixels() {
   shift
   local files=() name
   for name in "$@"; do files+=("$WORK/$name.ppm"); done
-  python3 - "$check" "$E2E_TEXT_WIDTH" "$E2E_TEXT_HEIGHT" "${files[@]}" <<'EOF' ||
+  PYTHONPATH="$E2E_DIR" python3 - "$check" "$E2E_TEXT_WIDTH" "$E2E_TEXT_HEIGHT" "${files[@]}" <<'EOF' ||
 import os
 import sys
+
+import ppm
 
 check, text_width, text_height = sys.argv[1], int(sys.argv[2]), int(sys.argv[3])
 paths = sys.argv[4:]
@@ -381,22 +383,7 @@ MOVED_PIXELS_MIN = 100
 
 
 def load(path):
-    with open(path, "rb") as f:
-        data = f.read()
-    fields = []
-    at = 0
-    while len(fields) < 4:
-        while data[at:at + 1].isspace():
-            at += 1
-        end = at
-        while not data[end:end + 1].isspace():
-            end += 1
-        fields.append(data[at:end])
-        at = end
-    if fields[0] != b"P6" or fields[3] != b"255":
-        sys.exit(f"{path}: expected an 8-bit binary PPM, got {fields[0]!r} {fields[3]!r}")
-    width, height = int(fields[1]), int(fields[2])
-    pixels = data[at + 1:]
+    width, height, pixels = ppm.read(path)
     return width, height, pixels[0::3], pixels[1::3], pixels[2::3]
 
 

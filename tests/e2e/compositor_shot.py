@@ -3,32 +3,18 @@ of the whole compositor (the one 800 x 600 block of pure black, which the deskto
 panel and the window's decorations never show) with the kit's two text lines lit at its
 top left, writes it to OUT.ppm and prints its top left corner "x y". Exits with status
 1, saying what it found, when there is none (the window has not shown a frame yet)."""
+import os
 import sys
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import ppm  # noqa: E402
 
 WIDTH, HEIGHT = 800, 600
 # A row or column of the client area is black but for the sprites and the texts.
 BLACK_SHARE = 0.5
 
 
-def load(path):
-    with open(path, "rb") as f:
-        data = f.read()
-    fields = []
-    at = 0
-    while len(fields) < 4:
-        while data[at:at + 1].isspace():
-            at += 1
-        end = at
-        while not data[end:end + 1].isspace():
-            end += 1
-        fields.append(data[at:end])
-        at = end
-    if fields[0] != b"P6" or fields[3] != b"255":
-        sys.exit(f"{path}: expected an 8-bit binary PPM, got {fields[0]!r} {fields[3]!r}")
-    return int(fields[1]), int(fields[2]), data[at + 1:]
-
-
-width, height, pixels = load(sys.argv[1])
+width, height, pixels = ppm.read(sys.argv[1])
 black = [pixels[i:i + 3] == b"\0\0\0" for i in range(0, width * height * 3, 3)]
 rows = [y for y in range(height) if sum(black[y * width:(y + 1) * width]) >= WIDTH * BLACK_SHARE]
 if not rows:
