@@ -212,16 +212,18 @@ bool WindowCore::Update()
             if (!WaitForEvent())
                 running = false;
         }
-        pacer.Restart(Ticks());
-        waited = Ticks() - waitStart;
+        const std::uint64_t back = Ticks();
+        pacer.Restart(back);
+        waited = back - waitStart;
     }
     keys.EventBoundary();
     if (running)
         frameRate.CountFrame(steppedClock.On() ? steppedClock.Now() : ElapsedMs(entered));
-    figures.LeaveUpdate(Ticks(), waited);
+    const std::uint64_t left = Ticks();
+    figures.LeaveUpdate(left, waited);
     if (!running)
         return false;
-    WaitForNextFrame(pacing && !facts.pacedBy ? pacer.WaitMs(Ticks()) : 0);
+    WaitForNextFrame(pacing && !facts.pacedBy ? pacer.WaitMs(left) : 0);
     figures.ReturnToProgram(Ticks());
     return running;
 }
