@@ -104,7 +104,10 @@ press_escape() {
 }
 
 # The Xvfb's keys go to the window under its pointer: weston's, which fills the screen.
-DISPLAY="$XVFB_DISPLAY" xdotool mousemove 512 384 ||
+# The pointer stands on weston's panel at the top, which no window covers: over the
+# program's window, weston would draw its cursor into the screenshots, at a place that
+# changes with where weston put the window.
+DISPLAY="$XVFB_DISPLAY" xdotool mousemove 4 4 ||
   e2e_fail "expected xdotool to move the pointer into weston's window, got a failure"
 
 if [ "$mode" = partial ]; then
