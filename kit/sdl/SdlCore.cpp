@@ -180,6 +180,11 @@ void SdlCore::PrepareText(const char* text, const KitColour& colour)
         SDL_BlitSurface(surface, nullptr, windowSurface, nullptr);
 }
 
+bool SdlCore::SetFullscreen(bool on)
+{
+    return SDL_SetWindowFullscreen(window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) == 0;
+}
+
 void SdlCore::CloseWindow()
 {
     if (!presenter.CheckFigures().empty())
@@ -220,7 +225,8 @@ void SdlCore::HandleEvent(const SDL_Event& event)
         if (virtualKey == 0)
             return;
         if (event.type == SDL_KEYDOWN)
-            Keys().Pressed(static_cast<unsigned>(virtualKey));
+            KeyPressed(static_cast<unsigned>(virtualKey), event.key.repeat != 0,
+                       (event.key.keysym.mod & KMOD_ALT) != 0);
         else
             Keys().Released(static_cast<unsigned>(virtualKey));
         return;

@@ -62,6 +62,11 @@ void TemplateCore::PrepareText(const char*, const KitColour&)
 {
 }
 
+bool TemplateCore::SetFullscreen(bool)
+{
+    return false;
+}
+
 void TemplateCore::CloseWindow()
 {
 }

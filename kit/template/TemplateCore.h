@@ -23,6 +23,7 @@ private:
     bool OpenWindow(int* width, int* height, bool fullscreen, WindowFacts* windowFacts) override;
     bool OpenFrames(const std::uint8_t* frame) override;
     void PrepareText(const char* text, const KitColour& colour) override;
+    bool SetFullscreen(bool on) override;
     void CloseWindow() override;
     void PumpEvents() override;
     bool WaitForEvent() override;

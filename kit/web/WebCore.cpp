@@ -265,6 +265,11 @@ void WebCore::PrepareText(const char* text, const KitColour& colour)
     texts.Get(text, colour);
 }
 
+bool WebCore::SetFullscreen(bool)
+{
+    return false;
+}
+
 void WebCore::CloseWindow()
 {
     if (check.On())

@@ -512,6 +512,11 @@ int Win32Core::ShowMessageBox(const char* text, const char* title)
     return pressed;
 }
 
+bool Win32Core::SetFullscreen(bool)
+{
+    return false;
+}
+
 void Win32Core::CloseWindow()
 {
     if (check.On())

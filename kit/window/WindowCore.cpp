@@ -11,6 +11,8 @@ namespace
 // Room in each queued text for the usual lengths, so that the first frames allocate once.
 constexpr std::size_t kQueuedTextLength = 128;
 constexpr KitColour kWhite{255, 255, 255, 255};
+// Windows' virtual-key code of F11, the key that switches to the whole screen and back.
+constexpr unsigned kF11Key = 0x7A;
 const char kDigits[10][2] = {"0", "1", "2", "3", "4", "5", "6", "7", "8", "9"};
 
 }
@@ -65,6 +67,7 @@ bool WindowCore::Initialise(int* width, int* height, bool fullscreen, int, int, 
     }
     screenWidth = *width;
     screenHeight = *height;
+    wholeScreen = fullscreen;
     frameBuffer.assign(static_cast<std::size_t>(screenWidth) *
                            static_cast<std::size_t>(screenHeight) * 4,
                        0);
@@ -202,6 +205,8 @@ bool WindowCore::Update()
     queuedCount = 0;
     if (running)
         PumpEvents();
+    if (running && wholeScreenAsked)
+        SwitchFullscreen();
     std::uint64_t waited = 0;
     if (minimised)
     {
@@ -260,6 +265,35 @@ void WindowCore::WindowHidden(bool hidden)
         ResumeClock();
     // The kit time in both entries shows that the clock stood still meanwhile.
     KitLog::Info(std::string(hidden ? facts.hiddenWords : facts.shownWords) + " at kit time " +
+                 std::to_string(GetTime()) + " ms");
+}
+
+void WindowCore::KeyPressed(unsigned virtualKey, bool repeat, bool altDown)
+{
+    keys.Pressed(virtualKey, repeat);
+    if (!repeat && (virtualKey == kF11Key || (virtualKey == VirtualKey::Return && altDown)))
+        wholeScreenAsked = true;
+}
+
+void WindowCore::FullscreenChanged(bool on)
+{
+    wholeScreen = on;
+}
+
+void WindowCore::SwitchFullscreen()
+{
+    wholeScreenAsked = false;
+    const bool on = !wholeScreen;
+    if (!SetFullscreen(on))
+    {
+        KitLog::Error(std::string("cannot ") +
+                      (on ? "go onto the whole screen" : "leave the whole screen") + ": " +
+                      LastError());
+        return;
+    }
+    wholeScreen = on;
+    presenter.PresentWholeNext();
+    KitLog::Info(std::string(on ? "whole screen" : "back in the window") + " at kit time " +
                  std::to_string(GetTime()) + " ms");
 }
 

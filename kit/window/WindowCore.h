@@ -67,6 +67,14 @@ protected:
     void PauseClock();
     void ResumeClock();
     KeyState& Keys() { return keys; }
+    // A key-down event (Keys().Pressed's), which the kit reads first: F11, or Enter with
+    // Alt down, switches between the window and the whole screen at the end of the
+    // round of events. The program sees the key as any other.
+    void KeyPressed(unsigned virtualKey, bool repeat, bool altDown);
+    // The window went onto the whole screen or came back from it by the platform's own
+    // doing (the window manager's key or button): the next switch goes the other way.
+    void FullscreenChanged(bool on);
+    bool Fullscreen() const { return wholeScreen; }
     // Where the frames go to the screen: whole or by changed rectangles.
     DamagePresenter& Presenter() { return presenter; }
     // A diagnostic option's value, through Option; null when unset.
@@ -106,6 +114,8 @@ private:
 
     // Shows the frame; now is the clock's reading as Update began.
     bool Present(std::uint64_t now);
+    // Switches between the window and the whole screen, as a key asked.
+    void SwitchFullscreen();
     void PlaceText(int x, int y, const KitColour& colour, const char* text, int* advance);
     void PlaceReadout();
 
@@ -119,6 +129,8 @@ private:
     bool running = false;
     bool minimised = false;
     bool shutDown = false;
+    bool wholeScreen = false;
+    bool wholeScreenAsked = false;
 
     KeyState keys;
     std::vector<QueuedText> queuedTexts;

@@ -66,6 +66,10 @@ protected:
     virtual bool OpenFrames(const std::uint8_t* frame) = 0;
     // Renders text ahead of the first frame that shows it, so that no frame has to.
     virtual void PrepareText(const char* text, const KitColour& colour) = 0;
+    // Puts the window on the whole screen at the desktop's resolution, with no change of
+    // display mode (on), or back to the size and place it had before (off); false, with
+    // LastError's words, when the platform cannot. The next frame is shown whole.
+    virtual bool SetFullscreen(bool on) = 0;
     // Closes the window and the platform, and adds what the platform knows of the run to
     // the figures; called once, whether or not the window opened.
     virtual void CloseWindow() = 0;

@@ -38,6 +38,13 @@ public:
     void Hide(bool hidden) { WindowHidden(hidden); }
     void CloseButton() { EndRun(); }
     KeyState& KeyEvents() { return Keys(); }
+    void KeyDown(unsigned virtualKey, bool repeat, bool altDown)
+    {
+        KeyPressed(virtualKey, repeat, altDown);
+    }
+    void PlatformFullscreen(bool on) { FullscreenChanged(on); }
+    bool WholeScreen() const { return Fullscreen(); }
+    bool fullscreenFails = false;
 
 private:
     std::uint64_t Ticks() override { return now; }
@@ -61,6 +68,11 @@ private:
     void PrepareText(const char* text, const KitColour&) override
     {
         calls.push_back(std::string("prepare ") + text);
+    }
+    bool SetFullscreen(bool on) override
+    {
+        calls.push_back(on ? "whole screen" : "window");
+        return !fullscreenFails;
     }
     void CloseWindow() override { calls.push_back("close"); }
     void PumpEvents() override
@@ -287,4 +299,70 @@ TEST_F(WindowCoreTest, AnEmptySizeOpensNothing)
     EXPECT_FALSE(core.Update());
     EXPECT_TRUE(Logged("cannot open the window: its size (0 x 60) is empty"));
 }
+}
+
+struct ToggleCase
+{
+    const char* what;
+    unsigned key;
+    bool repeat;
+    bool altDown;
+    bool switches;
+};
+
+TEST_F(WindowCoreTest, F11OrAltEnterSwitchesToTheWholeScreenAfterTheEventsAndBack)
+{
+    const ToggleCase cases[] = {
+        {"F11", 0x7A, false, false, true},
+        {"Alt+Enter", VirtualKey::Return, false, true, true},
+        {"Enter alone", VirtualKey::Return, false, false, false},
+        {"F11 repeating", 0x7A, true, false, false},
+        {"Alt+Escape", VirtualKey::Escape, false, true, false},
+    };
+    core.options["KIT_FRAME_PACING"] = "0";
+    ASSERT_TRUE(Open());
+    for (const ToggleCase& each : cases)
+    {
+        const bool wasWhole = core.WholeScreen();
+        const ToggleCase* pressed = &each;
+        core.pumped.push_back([pressed](ScriptedCore& c) {
+            c.KeyDown(pressed->key, pressed->repeat, pressed->altDown);
+        });
+        Calls();
+        ASSERT_TRUE(core.Update());
+        const std::vector<std::string> calls = Calls();
+        std::vector<std::string> expected = {"begin", "show", "pump"};
+        if (each.switches)
+            expected.push_back(wasWhole ? "window" : "whole screen");
+        expected.push_back("sleep 0");
+        EXPECT_EQ(calls, expected) << each.what;
+        EXPECT_EQ(core.WholeScreen(), wasWhole != each.switches) << each.what;
+    }
+    EXPECT_TRUE(Logged("whole screen at kit time 0 ms"));
+    EXPECT_TRUE(Logged("back in the window at kit time 0 ms"));
+    // The program sees the key as any other.
+    KeyboardData keyboard;
+    core.KeyDown(0x7A, false, false);
+    core.GetKeyboardData(&keyboard);
+    EXPECT_EQ(keyboard.keys[0x7A], 1);
+}
+
+TEST_F(WindowCoreTest, ASwitchThePlatformRefusesIsSaidAndTheStateStays)
+{
+    ASSERT_TRUE(core.Initialise(&width, &height, true, 3, 3, 3));
+    EXPECT_TRUE(core.WholeScreen()) << "expected a run asked for the whole screen to start there";
+    core.fullscreenFails = true;
+    core.pumped.push_back([](ScriptedCore& c) { c.KeyDown(0x7A, false, false); });
+    ASSERT_TRUE(core.Update());
+    EXPECT_TRUE(core.WholeScreen());
+    EXPECT_TRUE(Logged("cannot leave the whole screen: the screen went away"));
+    // The window manager took it off the whole screen: the next F11 goes onto it.
+    core.fullscreenFails = false;
+    core.PlatformFullscreen(false);
+    core.pumped.push_back([](ScriptedCore& c) { c.KeyDown(0x7A, false, false); });
+    Calls();
+    ASSERT_TRUE(core.Update());
+    const std::vector<std::string> calls = Calls();
+    EXPECT_NE(std::find(calls.begin(), calls.end(), "whole screen"), calls.end());
+    EXPECT_TRUE(core.WholeScreen());
 }
