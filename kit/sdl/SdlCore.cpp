@@ -9,6 +9,7 @@
 
 #include <SDL_image.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 
@@ -17,6 +18,9 @@ namespace
 // Room for every text one frame can queue, and the readout's label and ten digits: the
 // least recently used surface the cache lets go is then never one this frame shows.
 constexpr std::size_t kTextCacheSize = WindowCore::kQueuedTextCapacity + 11;
+// The smallest window a user can size it to: the texts still fit across.
+constexpr int kMinimumWidth = 200;
+constexpr int kMinimumHeight = 150;
 
 bool IsFallbackDriver(const char* driver)
 {
@@ -37,11 +41,6 @@ bool SdlCore::Fail(const char* what)
 {
     KitLog::Error(std::string(what) + ": " + SDL_GetError());
     return false;
-}
-
-SDL_Surface* SdlCore::WindowSurface()
-{
-    return shmSurface.IsOpen() ? shmSurface.Target() : SDL_GetWindowSurface(window);
 }
 
 bool SdlCore::FailWithoutSurface()
@@ -119,15 +118,20 @@ bool SdlCore::OpenWindow(int* width, int* height, bool fullscreen, WindowFacts* 
     // not stand empty meanwhile (fontconfig may first have to scan the fonts).
     textsReady = texts.GetRenderer().Open();
 
-    const Uint32 flags = fullscreen ? SDL_WINDOW_FULLSCREEN : 0;
+    // The window may take any size (the frame is shown scaled in it) and the display's
+    // density; the whole screen is the desktop's own mode. Its windowed size is the
+    // frame's, to which it comes back from the whole screen.
+    Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+    if (fullscreen)
+        flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     window = SDL_CreateWindow("Flock", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, *width,
                               *height, flags);
     if (!window)
         return Fail("cannot open the window");
+    SDL_SetWindowMinimumSize(window, kMinimumWidth, kMinimumHeight);
     WindowIcon::Apply(window);
     // The system's own events mark where the keys held at a focus change end.
     SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
-    SDL_GetWindowSize(window, width, height);
     windowFacts->where = std::string("on SDL's ") + driver + " driver";
     SDL_DisplayMode mode;
     windowFacts->refreshHz = SDL_GetWindowDisplayMode(window, &mode) == 0 ? mode.refresh_rate : 0;
@@ -143,7 +147,7 @@ bool SdlCore::OpenFrames(const std::uint8_t* frame)
     // an environment variable that turns it off still wins, and the failure says why.
     const bool wayland = std::strcmp(SDL_GetCurrentVideoDriver(), "wayland") == 0;
     std::string whyNoShm;
-    if (wayland && !shmSurface.Open(window, ScreenWidth(), ScreenHeight(), &whyNoShm))
+    if (wayland && !shmSurface.Open(window, &whyNoShm))
     {
         KitLog::Info("the frames go through SDL's framebuffer acceleration: the kit's "
                      "Wayland buffers cannot be used (" + whyNoShm + ")");
@@ -182,7 +186,20 @@ void SdlCore::PrepareText(const char* text, const KitColour& colour)
 
 bool SdlCore::SetFullscreen(bool on)
 {
+    // SDL keeps the window's size and place from before and gives them back on leaving.
     return SDL_SetWindowFullscreen(window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) == 0;
+}
+
+void SdlCore::FollowWindowState()
+{
+    // A window manager's own key or button may have put the window on the whole screen or
+    // taken it off; SDL tells by the window's flags.
+    const bool whole = (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN) != 0;
+    if (whole == Fullscreen())
+        return;
+    FullscreenChanged(whole);
+    KitLog::Info(std::string(whole ? "whole screen" : "back in the window") +
+                 " by the window manager at kit time " + std::to_string(GetTime()) + " ms");
 }
 
 void SdlCore::CloseWindow()
@@ -249,9 +266,20 @@ void SdlCore::HandleEvent(const SDL_Event& event)
         WindowHidden(true);
         break;
     case SDL_WINDOWEVENT_SIZE_CHANGED:
+        // The next frame is shown whole at the new size; the log says how soon.
         presenter.PresentWholeNext();
+        if (resizedAt == 0)
+            resizedAt = Ticks();
+        FollowWindowState();
+        break;
+    case SDL_WINDOWEVENT_MAXIMIZED:
+        FollowWindowState();
         break;
     case SDL_WINDOWEVENT_RESTORED:
+        FollowWindowState();
+        presenter.PresentWholeNext();
+        WindowHidden(false);
+        break;
     case SDL_WINDOWEVENT_SHOWN:
     case SDL_WINDOWEVENT_EXPOSED:
         // The window's picture may be gone: the next frame is shown whole.
@@ -287,10 +315,40 @@ void SdlCore::WaitForNextFrame(std::uint64_t sleepMs)
         SDL_Delay(static_cast<Uint32>(sleepMs));
 }
 
+SDL_Surface* SdlCore::WindowSurface()
+{
+    if (!shmSurface.IsOpen())
+        return SDL_GetWindowSurface(window);
+    // The kit's Wayland buffers follow the window's size in the display's pixels.
+    int pixelWidth = 0;
+    int pixelHeight = 0;
+    int logicalWidth = 0;
+    SDL_GetWindowSizeInPixels(window, &pixelWidth, &pixelHeight);
+    SDL_GetWindowSize(window, &logicalWidth, nullptr);
+    const int bufferScale = logicalWidth > 0 && pixelWidth >= logicalWidth
+                                ? pixelWidth / logicalWidth
+                                : 1;
+    return shmSurface.Resize(pixelWidth, pixelHeight, bufferScale) ? shmSurface.Target()
+                                                                    : nullptr;
+}
+
 bool SdlCore::BeginFrame(const std::uint8_t*)
 {
     target = WindowSurface();
-    return target && presenter.Prepare(frameSurface, target);
+    if (!target || !presenter.Prepare(frameSurface, target))
+        return false;
+    // Texts are drawn at the frame's scale; those rendered at another are let go.
+    if (textsReady && texts.GetRenderer().SetScale(presenter.Scaler().Scale()))
+        texts.Release();
+    return true;
+}
+
+SDL_Rect SdlCore::TextPlace(int x, int y, const SDL_Surface* surface) const
+{
+    const FrameScaler& scaler = presenter.Scaler();
+    if (!presenter.Scaled())
+        return SDL_Rect{x, y, surface->w, surface->h};
+    return SDL_Rect{scaler.WindowX(x), scaler.WindowY(y), surface->w, surface->h};
 }
 
 TextBox SdlCore::MeasureText(int x, int y, const KitColour& colour, const char* text)
@@ -298,22 +356,36 @@ TextBox SdlCore::MeasureText(int x, int y, const KitColour& colour, const char* 
     SDL_Surface* surface = textsReady ? texts.Get(text, colour) : nullptr;
     if (!surface)
         return TextBox{DamageRect{x, y, 0, 0}, 0};
-    presenter.AddText(SDL_Rect{x, y, surface->w, surface->h}, surface);
-    return TextBox{DamageRect{x, y, surface->w, surface->h}, surface->w};
+    const SDL_Rect place = TextPlace(x, y, surface);
+    presenter.AddText(place, surface);
+    if (!presenter.Scaled())
+        return TextBox{DamageRect{x, y, surface->w, surface->h}, surface->w};
+    // The frame pixels under the text's window pixels, and its width in frame pixels.
+    const FrameScaler& scaler = presenter.Scaler();
+    const DamageRect covers = scaler.ToFrame(DamageRect{place.x, place.y, place.w, place.h});
+    const int advance = static_cast<int>(std::lround(surface->w / scaler.Scale()));
+    return TextBox{covers, advance};
 }
 
 void SdlCore::PaintText(int x, int y, const KitColour& colour, const char* text)
 {
     if (SDL_Surface* surface = textsReady ? texts.Get(text, colour) : nullptr)
-    {
-        SDL_Rect place{x, y, surface->w, surface->h};
-        SDL_BlitSurface(surface, nullptr, target, &place);
-    }
+        presenter.PaintText(surface, TextPlace(x, y, surface));
 }
 
 bool SdlCore::ShowFrame()
 {
-    return presenter.Show(window);
+    if (!presenter.Show(window))
+        return false;
+    if (resizedAt != 0 && target)
+    {
+        KitLog::Info("window " + std::to_string(target->w) + " x " + std::to_string(target->h) +
+                     " pixels, the frame at " + std::to_string(presenter.Scaler().Scale()) +
+                     " : 1, shown " + std::to_string(ElapsedMs(Ticks() - resizedAt)) +
+                     " ms after the resize");
+        resizedAt = 0;
+    }
+    return true;
 }
 
 std::string SdlCore::LastError()

@@ -48,8 +48,14 @@ private:
     int ShowMessageBox(const char* text, const char* title) override;
 
     void HandleEvent(const SDL_Event& event);
+    // Follows the window onto the whole screen or off it where the window manager moved
+    // it by itself.
+    void FollowWindowState();
+    // Where a text drawn at (x, y) of the frame stands on the window surface.
+    SDL_Rect TextPlace(int x, int y, const SDL_Surface* surface) const;
     bool Fail(const char* what);
-    // The surface frames are drawn into: the kit's Wayland one, or SDL's window surface.
+    // The surface frames are drawn into, of the window's size in pixels: the kit's Wayland
+    // one, or SDL's window surface; null when it cannot be had.
     SDL_Surface* WindowSurface();
     // Logs that the window surface could not be had, naming the driver and SDL's reason.
     bool FailWithoutSurface();
@@ -60,6 +66,8 @@ private:
     SDL_Surface* target = nullptr;
     bool sdlStarted = false;
     bool textsReady = false;
+    // When the window's size last changed and no frame has been shown at it yet; 0: none.
+    std::uint64_t resizedAt = 0;
 
     KeyMap keyMap;
     X11HeldKeys systemHeldKeys;

@@ -3,6 +3,7 @@
 #include "kit/KitLog.h"
 #include "kit/sdl/FontLocator.h"
 
+#include <cmath>
 #include <string>
 
 SdlTextRenderer::~SdlTextRenderer()
@@ -32,12 +33,29 @@ bool SdlTextRenderer::Open()
         KitLog::Info("text is off: no font found");
         return false;
     }
-    font = TTF_OpenFont(file.c_str(), 12);
+    pixels = kPixels;
+    font = TTF_OpenFont(file.c_str(), pixels);
     if (!font)
     {
         KitLog::Info("text is off: cannot open the font " + file + ": " + TTF_GetError());
         return false;
     }
+    return true;
+}
+
+bool SdlTextRenderer::SetScale(double scale)
+{
+    const long scaled = std::lround(kPixels * scale);
+    const int wanted = scaled < 1 ? 1 : static_cast<int>(scaled);
+    if (!font || wanted == pixels)
+        return false;
+    if (TTF_SetFontSize(font, wanted) != 0)
+    {
+        KitLog::Info("texts stay at " + std::to_string(pixels) + " pixels: cannot size the font to " +
+                     std::to_string(wanted) + ": " + TTF_GetError());
+        return false;
+    }
+    pixels = wanted;
     return true;
 }
 

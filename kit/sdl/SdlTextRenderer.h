@@ -1,6 +1,7 @@
 #pragma once
 // The SDL core's texts: SDL_ttf renders each in fontconfig's best match for Arial bold
-// at 12 pixels onto a surface of its own, which the kit's text cache keeps.
+// at 12 pixels (times the scale the frame is shown at) onto a surface of its own, which
+// the kit's text cache keeps.
 
 #include "kit/KitCore.h"
 #include "kit/present/TextCache.h"
@@ -24,6 +25,9 @@ public:
     bool Open();
     // Closes the font and SDL_ttf; Render then gives kNone.
     void Close();
+    // Renders from now on at the frame's scale (window pixels per frame pixel): true when
+    // the font's size changed, so that what was rendered before is of the old size.
+    bool SetScale(double scale);
 
     // text in colour on a surface of its own, blended where it is drawn; kNone without a
     // font or when rendering fails.
@@ -31,7 +35,11 @@ public:
     void Free(const Handle& handle);
 
 private:
+    // The texts' size in frame pixels.
+    static constexpr int kPixels = 12;
+
     TTF_Font* font = nullptr;
+    int pixels = kPixels;
 };
 
 using SdlTextCache = TextCache<SdlTextRenderer>;

@@ -3,22 +3,14 @@
 #include "kit/KitLog.h"
 
 #include <cstdint>
-
-namespace
-{
-// The window surface's rows and the frame buffer's pixels are alike here: 4 bytes
-// each, blue, green, red and an unshown fourth.
-bool SameLayout(const SDL_Surface* frame, const SDL_Surface* target)
-{
-    return target->format->format == frame->format->format && target->w == frame->w &&
-           target->h == frame->h;
-}
-}
+#include <cstring>
 
 SurfacePresenter::~SurfacePresenter()
 {
     if (whole)
         SDL_FreeSurface(whole);
+    if (scaledFrame)
+        SDL_FreeSurface(scaledFrame);
 }
 
 void SurfacePresenter::Open(const char* driver, bool partialAllowed, bool checked,
@@ -55,23 +47,98 @@ bool SurfacePresenter::Prepare(SDL_Surface* frame, SDL_Surface* target)
     frameSurface = frame;
     targetSurface = target;
     textCount = 0;
-    if (target != lastTarget)
+    scaledCopied = false;
+    if (target != lastTarget || target->w != lastTargetWidth || target->h != lastTargetHeight)
+    {
         presenter.PresentWholeNext();
+        scaler.Place(frame->w, frame->h, target->w, target->h);
+        scaled = !scaler.Identity();
+        if (scaled)
+            shownFrame.resize(static_cast<std::size_t>(frame->pitch) *
+                              static_cast<std::size_t>(frame->h));
+    }
     lastTarget = target;
+    lastTargetWidth = target->w;
+    lastTargetHeight = target->h;
+    const auto* pixels = static_cast<const std::uint8_t*>(frame->pixels);
+    const auto pitch = static_cast<std::size_t>(frame->pitch);
     // Changed rectangles are copied straight into the surface's pixels, here and when the
     // texts are settled; a surface that must be locked for that is shown whole.
     const char* whyWhole = nullptr;
-    if (!SameLayout(frame, target))
+    if (target->format->format != frame->format->format)
         whyWhole = "the window surface's pixel format differs from the frame buffer's";
     else if (SDL_MUSTLOCK(target))
         whyWhole = "the window surface must be locked to be written";
     if (presenter.BeginFrame(frame->w, frame->h, whyWhole))
-        return SDL_BlitSurface(frame, nullptr, target, nullptr) == 0;
-    presenter.CopyChanged(static_cast<const std::uint8_t*>(frame->pixels),
-                          static_cast<std::size_t>(frame->pitch),
-                          static_cast<std::uint8_t*>(target->pixels),
-                          static_cast<std::size_t>(target->pitch));
+    {
+        if (!scaled)
+            return SDL_BlitSurface(frame, nullptr, target, nullptr) == 0;
+        scaledCopied = true;
+        // The next frame, if the program does not say where it changed, is compared
+        // with this one.
+        if (!presenter.Reported())
+            std::memcpy(shownFrame.data(), pixels, shownFrame.size());
+        return CopyWholeScaled(target);
+    }
+    auto* targetPixels = static_cast<std::uint8_t*>(target->pixels);
+    const auto targetPitch = static_cast<std::size_t>(target->pitch);
+    if (!scaled)
+        presenter.CopyChanged(pixels, pitch, targetPixels, targetPitch);
+    else
+        presenter.CopyChanged(pixels, pitch, presenter.Reported() ? nullptr : shownFrame.data(),
+                              pitch);
     return true;
+}
+
+bool SurfacePresenter::CopyWholeScaled(SDL_Surface* target)
+{
+    const auto* pixels = static_cast<const std::uint8_t*>(frameSurface->pixels);
+    const auto pitch = static_cast<std::size_t>(frameSurface->pitch);
+    const DamageRect all{0, 0, frameSurface->w, frameSurface->h};
+    if (target->format->format == frameSurface->format->format && !SDL_MUSTLOCK(target))
+    {
+        auto* targetPixels = static_cast<std::uint8_t*>(target->pixels);
+        const auto targetPitch = static_cast<std::size_t>(target->pitch);
+        scaler.Copy(pixels, pitch, targetPixels, targetPitch, all);
+        scaler.ClearBars(targetPixels, targetPitch);
+        return true;
+    }
+    // Another pixel format: scaled in the frame's, then converted by SDL.
+    SDL_Surface* scratch = ScaledFrame();
+    if (!scratch)
+        return false;
+    auto* scratchPixels = static_cast<std::uint8_t*>(scratch->pixels);
+    const auto scratchPitch = static_cast<std::size_t>(scratch->pitch);
+    scaler.Copy(pixels, pitch, scratchPixels, scratchPitch, all);
+    scaler.ClearBars(scratchPixels, scratchPitch);
+    return SDL_BlitSurface(scratch, nullptr, target, nullptr) == 0;
+}
+
+SDL_Surface* SurfacePresenter::ScaledFrame()
+{
+    const SDL_Surface* target = targetSurface;
+    if (scaledFrame && scaledFrame->w == target->w && scaledFrame->h == target->h &&
+        scaledFrame->format->format == frameSurface->format->format)
+        return scaledFrame;
+    if (scaledFrame)
+        SDL_FreeSurface(scaledFrame);
+    scaledFrame = SDL_CreateRGBSurfaceWithFormat(0, target->w, target->h, 32,
+                                                 frameSurface->format->format);
+    if (scaledFrame)
+        SDL_SetSurfaceBlendMode(scaledFrame, SDL_BLENDMODE_NONE);
+    return scaledFrame;
+}
+
+void SurfacePresenter::CopyScaled()
+{
+    scaledCopied = true;
+    const auto* pixels = static_cast<const std::uint8_t*>(frameSurface->pixels);
+    const auto pitch = static_cast<std::size_t>(frameSurface->pitch);
+    auto* targetPixels = static_cast<std::uint8_t*>(targetSurface->pixels);
+    const auto targetPitch = static_cast<std::size_t>(targetSurface->pitch);
+    const int count = presenter.Count();
+    for (int index = 0; index < count; ++index)
+        scaler.Copy(pixels, pitch, targetPixels, targetPitch, presenter[index]);
 }
 
 void SurfacePresenter::AddText(const SDL_Rect& place, SDL_Surface* text)
@@ -83,8 +150,27 @@ void SurfacePresenter::AddText(const SDL_Rect& place, SDL_Surface* text)
     ++textCount;
 }
 
+void SurfacePresenter::PaintText(SDL_Surface* text, const SDL_Rect& place)
+{
+    SDL_Rect at = place;
+    if (!scaled)
+    {
+        SDL_BlitSurface(text, nullptr, targetSurface, &at);
+        return;
+    }
+    if (!scaledCopied)
+        CopyScaled();
+    const DamageRect placed = scaler.Frame();
+    const SDL_Rect clip{placed.x, placed.y, placed.width, placed.height};
+    SDL_SetClipRect(targetSurface, &clip);
+    SDL_BlitSurface(text, nullptr, targetSurface, &at);
+    SDL_SetClipRect(targetSurface, nullptr);
+}
+
 bool SurfacePresenter::Show(SDL_Window* window)
 {
+    if (scaled && !scaledCopied)
+        CopyScaled();
     bool shown = true;
     int count = -1;
     if (presenter.ShowWhole())
@@ -94,7 +180,8 @@ bool SurfacePresenter::Show(SDL_Window* window)
         count = presenter.Count();
         for (int index = 0; index < count; ++index)
         {
-            const DamageRect rect = presenter[index];
+            const DamageRect rect = scaled ? scaler.ToWindow(presenter[index]) : presenter[index];
+            sentRects[index] = rect;
             showRects[index] = SDL_Rect{rect.x, rect.y, rect.width, rect.height};
         }
         if (count > 0)
@@ -120,14 +207,36 @@ void SurfacePresenter::Check(int count)
         if (!whole)
             return;
         SDL_SetSurfaceBlendMode(whole, SDL_BLENDMODE_NONE);
-        check.Start(target->w, target->h);
+        // The counts go on over a new window size: a difference before it still shows.
+        if (check.On())
+            check.Resize(target->w, target->h);
+        else
+            check.Start(target->w, target->h);
     }
-    SDL_BlitSurface(frameSurface, nullptr, whole, nullptr);
+    if (!scaled)
+        SDL_BlitSurface(frameSurface, nullptr, whole, nullptr);
+    else
+    {
+        SDL_Surface* scratch = ScaledFrame();
+        if (!scratch)
+            return;
+        auto* scratchPixels = static_cast<std::uint8_t*>(scratch->pixels);
+        const auto scratchPitch = static_cast<std::size_t>(scratch->pitch);
+        scaler.Copy(static_cast<const std::uint8_t*>(frameSurface->pixels),
+                    static_cast<std::size_t>(frameSurface->pitch), scratchPixels, scratchPitch,
+                    DamageRect{0, 0, frameSurface->w, frameSurface->h});
+        scaler.ClearBars(scratchPixels, scratchPitch);
+        SDL_BlitSurface(scratch, nullptr, whole, nullptr);
+        const DamageRect placed = scaler.Frame();
+        const SDL_Rect clip{placed.x, placed.y, placed.width, placed.height};
+        SDL_SetClipRect(whole, &clip);
+    }
     for (int index = 0; index < textCount; ++index)
     {
         SDL_Rect at = textPlaces[index];
         SDL_BlitSurface(texts[index], nullptr, whole, &at);
     }
+    SDL_SetClipRect(whole, nullptr);
     if (SDL_MUSTLOCK(target) && SDL_LockSurface(target) != 0)
         return;
     const auto* shown = static_cast<const std::uint8_t*>(target->pixels);
@@ -135,12 +244,7 @@ void SurfacePresenter::Check(int count)
     if (count < 0)
         check.SentWhole(shown, shownStride);
     else
-    {
-        DamageRect sent[FrameDamage::kMaxRects];
-        for (int index = 0; index < count; ++index)
-            sent[index] = presenter[index];
-        check.Sent(shown, shownStride, sent, count);
-    }
+        check.Sent(shown, shownStride, sentRects, count);
     const std::uint32_t shownBits =
         target->format->Rmask | target->format->Gmask | target->format->Bmask;
     if (!check.Compare(static_cast<const std::uint8_t*>(whole->pixels),

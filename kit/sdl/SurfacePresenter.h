@@ -7,10 +7,18 @@
 // may have spoilt the window's picture, the whole frame. With KIT_PRESENT_CHECK on,
 // every frame the screen the sent rectangles make is compared with the whole frame.
 //
+// A window of another size than the frame shows it placed by FrameScaler, black bars
+// around it: the presenter's rectangles stay in frame pixels, each copied scaled onto
+// the window's pixels that show it and sent as those, and the texts are drawn at the
+// window's scale over the frame, clipped to it. A window the frame's size shows it 1 : 1
+// with no copy of its own.
+//
 // One frame: Prepare, AddText for each text surface in drawing order (the core's
-// presenter told of each and settled meanwhile), the texts that need it blitted, Show.
+// presenter told of each and settled meanwhile), PaintText for the texts that need it,
+// Show.
 
 #include "kit/present/DamagePresenter.h"
+#include "kit/present/FrameScaler.h"
 #include "kit/present/PresentCheck.h"
 #include "kit/sdl/WaylandShmSurface.h"
 
@@ -18,6 +26,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 class SurfacePresenter
 {
@@ -37,11 +46,19 @@ public:
     // The next frame is shown whole: the window was exposed, restored or resized.
     void PresentWholeNext() { presenter.PresentWholeNext(); }
     // Brings the frame (frame wraps the frame buffer) onto target, the window surface:
-    // the whole frame, or only where it changed.
+    // the whole frame, or only where it changed. A target of a new size places the frame
+    // in it anew and shows it whole.
     bool Prepare(SDL_Surface* frame, SDL_Surface* target);
-    // A text's surface, to be blitted at place this frame (in drawing order), for the
-    // check's whole frame.
+    // Where the frame stands in the target, for the texts' places; set by Prepare.
+    const FrameScaler& Scaler() const { return scaler; }
+    // Whether the target is not the frame's size, so that the frame is shown scaled.
+    bool Scaled() const { return scaled; }
+    // A text's surface, to be blitted at place (in target pixels) this frame (in drawing
+    // order), for the check's whole frame.
     void AddText(const SDL_Rect& place, SDL_Surface* text);
+    // Blits a text's surface onto the target at place, clipped to the frame, once the
+    // presenter has settled this frame's texts.
+    void PaintText(SDL_Surface* text, const SDL_Rect& place);
     // Shows the window surface: whole, the changed rectangles, or nothing when nothing
     // changed.
     bool Show(SDL_Window* window);
@@ -50,12 +67,31 @@ public:
     std::string CheckFigures() const;
 
 private:
+    // A scaled frame shown by its rectangles: copies them, once the presenter settled
+    // them, onto the target's pixels that show them; then the texts may be drawn.
+    void CopyScaled();
+    // The whole frame scaled onto target, bars black.
+    bool CopyWholeScaled(SDL_Surface* target);
+    // A surface of the target's size in the frame's pixel format (made anew only when
+    // the size changes), for a target of another format and for the check.
+    SDL_Surface* ScaledFrame();
     void Check(int count);
 
     DamagePresenter& presenter;
     WaylandShmSurface* shmSurface = nullptr;
     SDL_Rect showRects[FrameDamage::kMaxRects] = {};
+    // The window rectangles sent, for the check.
+    DamageRect sentRects[FrameDamage::kMaxRects] = {};
     const SDL_Surface* lastTarget = nullptr;
+    int lastTargetWidth = 0;
+    int lastTargetHeight = 0;
+    FrameScaler scaler;
+    bool scaled = false;
+    bool scaledCopied = false;
+    // The frame as last brought over when scaled, for finding the changes of a frame the
+    // program did not report (the window's pixels are not the frame's to compare with).
+    std::vector<std::uint8_t> shownFrame;
+    SDL_Surface* scaledFrame = nullptr;
     SDL_Surface* frameSurface = nullptr;
     SDL_Surface* targetSurface = nullptr;
     SDL_Surface* texts[DamagePresenter::kMaxTexts] = {};

@@ -38,8 +38,7 @@ void WaylandShmSurface::Released(void* data, wl_buffer* buffer)
             each.busy = false;
 }
 
-bool WaylandShmSurface::Open(SDL_Window* window, int widthValue, int heightValue,
-                             std::string* whyNot)
+bool WaylandShmSurface::Open(SDL_Window* window, std::string* whyNot)
 {
     Close();
     SDL_SysWMinfo info;
@@ -51,11 +50,6 @@ bool WaylandShmSurface::Open(SDL_Window* window, int widthValue, int heightValue
         return false;
     }
     display = info.info.wl.display;
-    width = widthValue;
-    height = heightValue;
-    stride = static_cast<std::size_t>(width) * 4;
-    bufferBytes = stride * static_cast<std::size_t>(height);
-    memoryBytes = bufferBytes * kBuffers;
     // The kit's requests and events go through a queue of its own, so that SDL's
     // dispatching of the display's default queue never runs the kit's listeners.
     queue = wl_display_create_queue(display);
@@ -80,6 +74,26 @@ bool WaylandShmSurface::Open(SDL_Window* window, int widthValue, int heightValue
         Close();
         return false;
     }
+    int pixelWidth = 0;
+    int pixelHeight = 0;
+    SDL_GetWindowSizeInPixels(window, &pixelWidth, &pixelHeight);
+    if (!MakeBuffers(pixelWidth, pixelHeight, whyNot))
+    {
+        Close();
+        return false;
+    }
+    surface = info.info.wl.surface;
+    return true;
+}
+
+bool WaylandShmSurface::MakeBuffers(int widthValue, int heightValue, std::string* whyNot)
+{
+    FreeBuffers();
+    width = widthValue > 0 ? widthValue : 1;
+    height = heightValue > 0 ? heightValue : 1;
+    stride = static_cast<std::size_t>(width) * 4;
+    bufferBytes = stride * static_cast<std::size_t>(height);
+    memoryBytes = bufferBytes * kBuffers;
     const int fd = memfd_create("flock-frame", MFD_CLOEXEC);
     if (fd < 0 || memoryBytes > static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max()) ||
         ftruncate(fd, static_cast<off_t>(memoryBytes)) != 0 ||
@@ -90,7 +104,6 @@ bool WaylandShmSurface::Open(SDL_Window* window, int widthValue, int heightValue
         if (fd >= 0)
             close(fd);
         *whyNot = std::string("no shared memory for the frame's buffers: ") + std::strerror(errno);
-        Close();
         return false;
     }
     wl_shm_pool* pool = wl_shm_create_pool(shm, fd, static_cast<std::int32_t>(memoryBytes));
@@ -112,15 +125,13 @@ bool WaylandShmSurface::Open(SDL_Window* window, int widthValue, int heightValue
     if (!target)
     {
         *whyNot = std::string("no surface for the frames: ") + SDL_GetError();
-        Close();
         return false;
     }
     SDL_SetSurfaceBlendMode(target, SDL_BLENDMODE_NONE);
-    surface = info.info.wl.surface;
     return true;
 }
 
-void WaylandShmSurface::Close()
+void WaylandShmSurface::FreeBuffers()
 {
     for (Buffer& each : buffers)
     {
@@ -131,20 +142,46 @@ void WaylandShmSurface::Close()
     if (memory)
         munmap(memory, memoryBytes);
     memory = nullptr;
+    if (target)
+        SDL_FreeSurface(target);
+    target = nullptr;
+    for (FrameRects& each : history)
+        each = FrameRects{};
+}
+
+bool WaylandShmSurface::Resize(int widthValue, int heightValue, int bufferScale)
+{
+    if (!surface)
+        return SDL_SetError("the Wayland frame buffers are not open") == 0;
+    const int wantedScale = bufferScale > 0 ? bufferScale : 1;
+    if (wantedScale != scale)
+    {
+        // Takes effect with the next buffer attached, which is of the new size too.
+        wl_surface_set_buffer_scale(surface, wantedScale);
+        scale = wantedScale;
+    }
+    if (target && widthValue == width && heightValue == height)
+        return true;
+    std::string whyNot;
+    if (!MakeBuffers(widthValue, heightValue, &whyNot))
+        return SDL_SetError("cannot size the Wayland frame buffers to %d x %d: %s", widthValue,
+                            heightValue, whyNot.c_str()) == 0;
+    return true;
+}
+
+void WaylandShmSurface::Close()
+{
+    FreeBuffers();
     if (shm)
         wl_shm_destroy(shm);
     shm = nullptr;
     if (queue)
         wl_event_queue_destroy(queue);
     queue = nullptr;
-    if (target)
-        SDL_FreeSurface(target);
-    target = nullptr;
     surface = nullptr;
     display = nullptr;
     frameNumber = 0;
-    for (FrameRects& each : history)
-        each = FrameRects{};
+    scale = 1;
 }
 
 WaylandShmSurface::Buffer* WaylandShmSurface::FreeBuffer()
@@ -238,7 +275,7 @@ bool WaylandShmSurface::Show(const SDL_Rect* rects, int count)
     return true;
 }
 #else
-bool WaylandShmSurface::Open(SDL_Window*, int, int, std::string* whyNot)
+bool WaylandShmSurface::Open(SDL_Window*, std::string* whyNot)
 {
     *whyNot = "built without libwayland-client";
     return false;
@@ -246,6 +283,11 @@ bool WaylandShmSurface::Open(SDL_Window*, int, int, std::string* whyNot)
 
 void WaylandShmSurface::Close()
 {
+}
+
+bool WaylandShmSurface::Resize(int, int, int)
+{
+    return SDL_SetError("built without libwayland-client") == 0;
 }
 
 bool WaylandShmSurface::Show(const SDL_Rect*, int)

@@ -4,7 +4,8 @@
 // wl_shm buffers attached to the wl_surface SDL made (SDL keeps the window, its
 // decorations and its input), with wl_surface.damage_buffer for only the rectangles
 // that changed. A buffer the compositor still holds is never written; one that missed
-// frames gets their rectangles too.
+// frames gets their rectangles too. The buffers are of the window's size in the
+// display's pixels (a scaled output's buffer scale set), made anew when it changes.
 
 #include <SDL.h>
 
@@ -26,12 +27,16 @@ public:
     WaylandShmSurface& operator=(const WaylandShmSurface&) = delete;
     ~WaylandShmSurface() { Close(); }
 
-    // Sets up the buffers for window (width x height); false, with the reason in
+    // Sets up the buffers for window at its size in pixels; false, with the reason in
     // *whyNot, where the window is not a Wayland one or the compositor's shared memory
     // cannot be had.
-    bool Open(SDL_Window* window, int width, int height, std::string* whyNot);
+    bool Open(SDL_Window* window, std::string* whyNot);
     void Close();
     bool IsOpen() const { return surface != nullptr; }
+    // Makes the buffers and the target width x height pixels, shown at bufferScale
+    // pixels a window unit, unless they are already; false, with SDL's error set, when
+    // the memory for them cannot be had.
+    bool Resize(int width, int height, int bufferScale);
     // The surface frames are drawn into; valid while open.
     SDL_Surface* Target() const { return target; }
     // Shows the target: whole (count < 0) or its rects[0 .. count - 1]; false, with
@@ -63,6 +68,9 @@ private:
         SDL_Rect rects[kMaxRects] = {};
     };
 
+    // The buffers and the target at width x height; false with the reason in *whyNot.
+    bool MakeBuffers(int width, int height, std::string* whyNot);
+    void FreeBuffers();
     Buffer* FreeBuffer();
     void CopyRect(Buffer& into, const SDL_Rect& rect) const;
     void Bring(Buffer& into);
@@ -73,6 +81,7 @@ private:
     wl_shm* shm = nullptr;
     int width = 0;
     int height = 0;
+    int scale = 1;
     std::size_t stride = 0;
     std::size_t bufferBytes = 0;
     void* memory = nullptr;
