@@ -6,6 +6,7 @@
 #include "kit/sdl/ModalSignals.h"
 #include "kit/sdl/StderrCapture.h"
 #include "kit/sdl/WindowIcon.h"
+#include "kit/sdl/X11WindowState.h"
 
 #include <SDL_image.h>
 
@@ -186,6 +187,11 @@ void SdlCore::PrepareText(const char* text, const KitColour& colour)
 
 bool SdlCore::SetFullscreen(bool on)
 {
+    // Where the window manager moved the window by itself, SDL still takes it for where
+    // it was and would do nothing: the window manager is asked instead.
+    const bool sdlWhole = (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN) != 0;
+    if (sdlWhole == on && X11WindowState::RequestFullscreen(window, on))
+        return true;
     // SDL keeps the window's size and place from before and gives them back on leaving.
     return SDL_SetWindowFullscreen(window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) == 0;
 }
@@ -193,8 +199,11 @@ bool SdlCore::SetFullscreen(bool on)
 void SdlCore::FollowWindowState()
 {
     // A window manager's own key or button may have put the window on the whole screen or
-    // taken it off; SDL tells by the window's flags.
-    const bool whole = (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN) != 0;
+    // taken it off: the window manager says so where SDL does not.
+    const X11WindowState::Whole state = X11WindowState::Fullscreen(window);
+    const bool whole = state == X11WindowState::Whole::Unknown
+                           ? (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN) != 0
+                           : state == X11WindowState::Whole::On;
     if (whole == Fullscreen())
         return;
     FullscreenChanged(whole);

@@ -127,6 +127,35 @@ e2e_twm() {
   sleep 0.3
 }
 
+# e2e_openbox: starts openbox, a window manager that follows the desktop's conventions
+# (resizing, maximising, _NET_WM_STATE_FULLSCREEN), on the private server; the clean-up
+# stops it.
+e2e_openbox() {
+  command -v openbox >/dev/null || e2e_fail "expected openbox (scripts/setup.sh installs it), got none"
+  openbox --sm-disable >"$WORK/openbox.log" 2>&1 &
+  e2e_stop_at_exit $!
+  local tries
+  for tries in $(seq 50); do
+    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && return 0
+    sleep 0.1
+  done
+  e2e_fail "expected openbox to manage the screen within 5 s, got: $(tail -3 "$WORK/openbox.log")"
+}
+
+# e2e_wait_still NAME: screenshots NAME until two in a row are alike (the kit's stepped
+# clock has stopped), for at most STILL_SECONDS_MAX seconds (20 unless set).
+e2e_wait_still() {
+  local tries
+  e2e_screenshot "$1"
+  for tries in $(seq $((${STILL_SECONDS_MAX:-20} * 4))); do
+    sleep 0.25
+    cp "$WORK/$1.ppm" "$WORK/$1.before.ppm"
+    e2e_screenshot "$1"
+    cmp -s "$WORK/$1.ppm" "$WORK/$1.before.ppm" && return 0
+  done
+  e2e_fail "expected the picture to stand still once the kit's clock stopped, got it changing after ${STILL_SECONDS_MAX:-20} s"
+}
+
 e2e_now_ms() {
   local now=${EPOCHREALTIME/./}
   echo $((now / 1000))

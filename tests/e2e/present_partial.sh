@@ -27,20 +27,6 @@ e2e_cover() {
     e2e_fail "expected to lay a window over the flock, got a failure"
 }
 
-# e2e_wait_still NAME: screenshots NAME until two in a row are alike (the clock has
-# stopped), for at most STILL_SECONDS_MAX seconds.
-e2e_wait_still() {
-  local tries
-  e2e_screenshot "$1"
-  for tries in $(seq $((STILL_SECONDS_MAX * 4))); do
-    sleep 0.25
-    cp "$WORK/$1.ppm" "$WORK/$1.before.ppm"
-    e2e_screenshot "$1"
-    cmp -s "$WORK/$1.ppm" "$WORK/$1.before.ppm" && return 0
-  done
-  e2e_fail "expected the picture to stand still once the kit's clock stopped, got it changing after $STILL_SECONDS_MAX s"
-}
-
 # run_once NAME PARTIAL: one run with KIT_PARTIAL_PRESENT=PARTIAL, ending with the
 # screenshot NAME and the log kept as NAME.log.
 run_once() {

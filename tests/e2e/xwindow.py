@@ -10,6 +10,9 @@ xwindow.py icon WINDOW           the window's _NET_WM_ICON: "WIDTH HEIGHT" and t
                                  line per pixel row of R,G,B,A values
 xwindow.py close WINDOW          what a window manager's close button does: a
                                  WM_DELETE_WINDOW message of the WM_PROTOCOLS kind
+xwindow.py fullscreen WINDOW on|off  what a window manager's own fullscreen key does: a
+                                 _NET_WM_STATE request to the window manager to add or
+                                 remove the window's _NET_WM_STATE_FULLSCREEN
 xwindow.py cover X Y W H SECONDS a white window, not managed by the window manager,
                                  over the screen's rectangle for SECONDS, then
                                  destroyed, which exposes what lay under it
@@ -97,6 +100,9 @@ Z_PIXMAP = 2
 ALL_PLANES = 0xFFFFFFFF
 CLIENT_MESSAGE = 33
 CW_OVERRIDE_REDIRECT = 1 << 9
+# SubstructureRedirectMask | SubstructureNotifyMask: how a client message reaches the
+# window manager through the root window.
+SUBSTRUCTURE_MASKS = (1 << 20) | (1 << 19)
 
 
 def channel(mask):
@@ -203,6 +209,25 @@ def close(display, window):
     x11.XFlush(display)
 
 
+def fullscreen(display, window, on):
+    event = XEvent()
+    event.xclient.type = CLIENT_MESSAGE
+    event.xclient.display = display
+    event.xclient.window = window
+    event.xclient.message_type = x11.XInternAtom(display, b"_NET_WM_STATE", 0)
+    event.xclient.format = 32
+    # _NET_WM_STATE_ADD is 1, _NET_WM_STATE_REMOVE 0; the source 2 is a pager or a
+    # window manager's own tool, not the application.
+    event.xclient.data[0] = 1 if on else 0
+    event.xclient.data[1] = x11.XInternAtom(display, b"_NET_WM_STATE_FULLSCREEN", 0)
+    event.xclient.data[2] = 0
+    event.xclient.data[3] = 2
+    root = x11.XDefaultRootWindow(display)
+    if not x11.XSendEvent(display, root, 0, SUBSTRUCTURE_MASKS, ctypes.byref(event)):
+        sys.exit("XSendEvent failed")
+    x11.XFlush(display)
+
+
 def cover(display, x, y, width, height, seconds):
     window = x11.XCreateSimpleWindow(display, x11.XDefaultRootWindow(display), x, y, width,
                                      height, 0, 0xFFFFFF, 0xFFFFFF)
@@ -234,6 +259,8 @@ def main():
         depth(display, int(arguments[0], 0))
     elif command == "icon" and len(arguments) == 1:
         icon(display, int(arguments[0], 0))
+    elif command == "fullscreen" and len(arguments) == 2 and arguments[1] in ("on", "off"):
+        fullscreen(display, int(arguments[0], 0), arguments[1] == "on")
     elif command == "close" and len(arguments) == 1:
         close(display, int(arguments[0], 0))
     else:
