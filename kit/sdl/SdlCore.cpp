@@ -11,6 +11,7 @@
 #include <SDL_image.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -190,10 +191,23 @@ bool SdlCore::SetFullscreen(bool on)
     // Where the window manager moved the window by itself, SDL still takes it for where
     // it was and would do nothing: the window manager is asked instead.
     const bool sdlWhole = (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN) != 0;
+    // The log says how soon the frame shows at the new size.
+    resizedAt = Ticks();
     if (sdlWhole == on && X11WindowState::RequestFullscreen(window, on))
         return true;
     // SDL keeps the window's size and place from before and gives them back on leaving.
     return SDL_SetWindowFullscreen(window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) == 0;
+}
+
+void SdlCore::MarkResize()
+{
+    // SDL may have given the frame its surface of the new size already (the switch to the
+    // whole screen changes the size at once, and the event follows).
+    int pixelWidth = 0;
+    int pixelHeight = 0;
+    SDL_GetWindowSizeInPixels(window, &pixelWidth, &pixelHeight);
+    if (resizedAt == 0 && (pixelWidth != shownWidth || pixelHeight != shownHeight))
+        resizedAt = Ticks();
 }
 
 void SdlCore::FollowWindowState()
@@ -277,8 +291,7 @@ void SdlCore::HandleEvent(const SDL_Event& event)
     case SDL_WINDOWEVENT_SIZE_CHANGED:
         // The next frame is shown whole at the new size; the log says how soon.
         presenter.PresentWholeNext();
-        if (resizedAt == 0)
-            resizedAt = Ticks();
+        MarkResize();
         FollowWindowState();
         break;
     case SDL_WINDOWEVENT_MAXIMIZED:
@@ -386,12 +399,20 @@ bool SdlCore::ShowFrame()
 {
     if (!presenter.Show(window))
         return false;
-    if (resizedAt != 0 && target)
+    if (target && (target->w != shownWidth || target->h != shownHeight))
     {
-        KitLog::Info("window " + std::to_string(target->w) + " x " + std::to_string(target->h) +
-                     " pixels, the frame at " + std::to_string(presenter.Scaler().Scale()) +
-                     " : 1, shown " + std::to_string(ElapsedMs(Ticks() - resizedAt)) +
-                     " ms after the resize");
+        // Each new size says once how the frame stands in it, and how soon after the
+        // window's change it was shown.
+        shownWidth = target->w;
+        shownHeight = target->h;
+        char scale[32];
+        std::snprintf(scale, sizeof scale, "%.3g", presenter.Scaler().Scale());
+        std::string soon;
+        if (resizedAt != 0)
+            soon = ", " + std::to_string(ElapsedMs(Ticks() - resizedAt)) + " ms after the resize";
+        KitLog::Info("frames shown in " + std::to_string(shownWidth) + " x " +
+                     std::to_string(shownHeight) + " window pixels, the frame at " + scale +
+                     " : 1" + soon);
         resizedAt = 0;
     }
     return true;

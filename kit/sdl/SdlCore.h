@@ -48,6 +48,8 @@ private:
     int ShowMessageBox(const char* text, const char* title) override;
 
     void HandleEvent(const SDL_Event& event);
+    // The window's size is changing: the log says how soon a frame shows at the new one.
+    void MarkResize();
     // Follows the window onto the whole screen or off it where the window manager moved
     // it by itself.
     void FollowWindowState();
@@ -68,6 +70,9 @@ private:
     bool textsReady = false;
     // When the window's size last changed and no frame has been shown at it yet; 0: none.
     std::uint64_t resizedAt = 0;
+    // The window surface's size the last frame was shown at.
+    int shownWidth = 0;
+    int shownHeight = 0;
 
     KeyMap keyMap;
     X11HeldKeys systemHeldKeys;

@@ -136,6 +136,6 @@ partial_frames=$(grep -o 'by changed rectangles: [0-9]*' "$WORK/partial.log" | g
   e2e_fail "expected at least 100 frames shown by their changed rectangles, got ${partial_frames:-none}"
 grep -q 'whole screen by the window manager' "$WORK/partial.log" ||
   e2e_fail "expected the log to say the window manager put the window on the whole screen, got none"
-grep -o 'window [0-9]* x [0-9]* pixels, the frame at [0-9.]* : 1, shown [0-9]* ms after the resize' \
+grep -o 'frames shown in [0-9]* x [0-9]* window pixels, the frame at [0-9.]* : 1, [0-9]* ms after the resize' \
   "$WORK/partial.log"
 e2e_pass "1200 x 900, 1600 x 1000 and the whole screen show the frame scaled; F11, Alt+Enter and the window manager switch to the whole screen and back; changed rectangles match whole frames at 1200 x 900 ($partial_frames frames)"
