@@ -8,6 +8,10 @@ scaled_shot.py scaled FRAME.ppm SHOT.ppm TEXT_WIDTH TEXT_HEIGHT
     box (TEXT_WIDTH x TEXT_HEIGHT frame pixels at the top left) is drawn at the window's
     scale by the font, so it is left out of the comparison; each of its two lines must
     show white text there instead.
+scaled_shot.py blocks SHOT.ppm FACTOR OUT.ppm TEXT_WIDTH TEXT_HEIGHT
+    SHOT shows a frame FACTOR times its size in each direction, every frame pixel as a
+    FACTOR x FACTOR square of one colour outside the texts' box (in frame pixels, drawn
+    by the font at the window's scale); the frame, one pixel for each square, goes to OUT.
 scaled_shot.py same A.ppm B.ppm
     A and B are the same picture, pixel for pixel.
 """
@@ -90,6 +94,33 @@ def scaled(frame_path, shot_path, text_width, text_height):
           f"lit ({bright} bright pixels per line)")
 
 
+def blocks(shot_path, factor, out_path, text_width, text_height):
+    width, height, shot = ppm.read(shot_path)
+    if width % factor or height % factor:
+        fail(f"{shot_path}: expected a picture a whole {factor} times a frame, got {width} x {height}")
+    frame_width, frame_height = width // factor, height // factor
+    out = bytearray()
+    for row in range(frame_height):
+        first = shot[row * factor * width * 3:(row * factor + 1) * width * 3]
+        # The row as the frame's pixels, each widened to its square's width.
+        pixels = [first[c * factor * 3:c * factor * 3 + 3] for c in range(frame_width)]
+        widened = b"".join(pixel * factor for pixel in pixels)
+        start = text_width * factor * 3 if row < text_height else 0
+        for y in range(row * factor, (row + 1) * factor):
+            line = shot[y * width * 3:(y + 1) * width * 3]
+            if line[start:] != widened[start:]:
+                x = next(i for i in range(start // 3, width)
+                         if line[i * 3:i * 3 + 3] != widened[i * 3:i * 3 + 3])
+                fail(f"{shot_path}: expected frame pixel ({x // factor}, {row}) shown as one "
+                     f"{factor} x {factor} square of {tuple(widened[x * 3:x * 3 + 3])}, got "
+                     f"{tuple(line[x * 3:x * 3 + 3])} at window pixel ({x}, {y})")
+        out += b"".join(pixels)
+    with open(out_path, "wb") as f:
+        f.write(b"P6\n%d %d\n255\n" % (frame_width, frame_height) + bytes(out))
+    print(f"{shot_path}: every frame pixel of {frame_width} x {frame_height} shown as a "
+          f"{factor} x {factor} square outside the texts")
+
+
 def same(first_path, second_path):
     width, height, first = ppm.read(first_path)
     other_width, other_height, second = ppm.read(second_path)
@@ -109,6 +140,8 @@ def same(first_path, second_path):
 def main():
     if len(sys.argv) == 6 and sys.argv[1] == "scaled":
         scaled(sys.argv[2], sys.argv[3], int(sys.argv[4]), int(sys.argv[5]))
+    elif len(sys.argv) == 7 and sys.argv[1] == "blocks":
+        blocks(sys.argv[2], int(sys.argv[3]), sys.argv[4], int(sys.argv[5]), int(sys.argv[6]))
     elif len(sys.argv) == 4 and sys.argv[1] == "same":
         same(sys.argv[2], sys.argv[3])
     else:

@@ -7,23 +7,28 @@
 # runs it through weston's XWayland; partial runs it twice on SDL's wayland driver on the
 # kit's stepped clock (the same frames in both), once by changed rectangles and once
 # whole (KIT_PARTIAL_PRESENT=0): once the clock stands still, the compositor shows the
-# two alike to the pixel.
-# Usage: wayland.sh FLOCK_BINARY wayland|xwayland|partial
+# two alike to the pixel. scaled does the same on an output of scale 2, where the window's
+# 800 x 600 units are 1600 x 1200 pixels: the kit's buffers are of those pixels (buffer
+# scale 2) and show every frame pixel as a 2 x 2 square, the texts drawn at that scale.
+# Usage: wayland.sh FLOCK_BINARY wayland|xwayland|partial|scaled
 set -uo pipefail
 source "$(dirname "$0")/common.sh"
 
 mode="${2:-}"
 case "$mode" in
-  wayland | xwayland | partial) ;;
-  *) echo "FAIL: expected the mode wayland, xwayland or partial, got '$mode'" >&2; exit 1 ;;
+  wayland | xwayland | partial | scaled) ;;
+  *) echo "FAIL: expected the mode wayland, xwayland, partial or scaled, got '$mode'" >&2; exit 1 ;;
 esac
+# The output's scale: window units to pixels.
+scale=1
+[ "$mode" != scaled ] || scale=2
 for tool in weston weston-screenshooter Xwayland convert xdotool; do
   command -v "$tool" >/dev/null ||
     { echo "FAIL: expected $tool (scripts/setup.sh installs it), got none" >&2; exit 1; }
 done
 
 e2e_setup "$1"
-XVFB_SCREEN_SIZE=1024x768 e2e_xvfb
+XVFB_SCREEN_SIZE=$((1024 * scale))x$((768 * scale)) e2e_xvfb
 XVFB_DISPLAY="$DISPLAY"
 # The compositor's sockets live in a runtime folder of the test's own.
 runtime="$WORK.runtime"
@@ -31,7 +36,7 @@ mkdir -m 700 "$runtime"
 e2e_remove_at_exit "$runtime"
 socket=wayland-flock-e2e
 XDG_RUNTIME_DIR="$runtime" weston --backend=x11-backend.so --use-pixman --xwayland \
-  --idle-time=0 --debug --socket="$socket" --width=1024 --height=768 \
+  --idle-time=0 --debug --socket="$socket" --width=1024 --height=768 --scale="$scale" \
   >"$WORK/weston.log" 2>&1 &
 weston_pid=$!
 e2e_stop_at_exit "$weston_pid"
@@ -58,7 +63,7 @@ compositor_screenshot() {
     return 1
   shot=$(ls "$WORK"/wayland-screenshot-*.png 2>/dev/null | head -1)
   [ -n "$shot" ] && convert "$shot" "$WORK/screen.ppm" || return 1
-  python3 "$E2E_DIR/compositor_shot.py" "$WORK/screen.ppm" "$WORK/$1.ppm" >/dev/null
+  python3 "$E2E_DIR/compositor_shot.py" "$WORK/screen.ppm" "$WORK/$1.ppm" "$scale" >/dev/null
 }
 
 # launch_on DRIVER [NAME=VALUE]...: starts the program on SDL's wayland driver with no
@@ -88,7 +93,7 @@ wait_first_frame() {
     sleep 0.25
   done
   [ -n "$shown" ] || e2e_fail "expected the window's frame in the compositor's screenshot" \
-    "within 10 s, got: $(python3 "$E2E_DIR/compositor_shot.py" "$WORK/screen.ppm" /dev/null)"
+    "within 10 s, got: $(python3 "$E2E_DIR/compositor_shot.py" "$WORK/screen.ppm" /dev/null "$scale")"
   FLOCK_WINDOW_MS=$(($(e2e_now_ms) - FLOCK_LAUNCH_MS))
   grep -q "on SDL&#39;s $1 driver" "$E2E_LOG" ||
     e2e_fail "expected the kit's log to name SDL's $1 driver, got $(grep -o "on SDL&#39;s [a-z0-9]* driver" "$E2E_LOG" | head -1)"
@@ -110,7 +115,7 @@ press_escape() {
 DISPLAY="$XVFB_DISPLAY" xdotool mousemove 4 4 ||
   e2e_fail "expected xdotool to move the pointer into weston's window, got a failure"
 
-if [ "$mode" = partial ]; then
+if [ "$mode" = partial ] || [ "$mode" = scaled ]; then
   # 16 ms a frame, standing still after 1.2 s of kit time (75 frames).
   for partial in 1 0; do
     rm -f "$E2E_LOG"
@@ -146,7 +151,15 @@ if [ "$mode" = partial ]; then
   cmp -s "$WORK/still1.ppm" "$WORK/still0.ppm" ||
     e2e_fail "expected the frames by changed rectangles to look like the whole frames to the" \
       "pixel, got $(cmp -l "$WORK/still1.ppm" "$WORK/still0.ppm" | wc -l) bytes differing"
-  e2e_pass "on weston, $by_rects frames by their changed rectangles end on the whole frames' picture"
+  if [ "$mode" = scaled ]; then
+    grep -q 'frames shown in 1600 x 1200 window pixels, the frame at 2 : 1' "$WORK/run1.log" ||
+      e2e_fail "expected the log to say the frames are shown in 1600 x 1200 pixels at 2 : 1, got '$(grep -o 'frames shown in[^<]*' "$WORK/run1.log")'"
+    PYTHONPATH="$E2E_DIR" python3 "$E2E_DIR/scaled_shot.py" blocks "$WORK/still1.ppm" 2 \
+      "$WORK/frame.ppm" "$E2E_TEXT_WIDTH" "$E2E_TEXT_HEIGHT" ||
+      e2e_fail "expected the frame shown at twice its size, pixel by pixel (see above)"
+    e2e_pixels sprites frame
+  fi
+  e2e_pass "on weston at scale $scale, $by_rects frames by their changed rectangles end on the whole frames' picture"
   exit 0
 fi
 
