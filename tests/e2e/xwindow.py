@@ -196,36 +196,33 @@ def icon(display, window):
     x11.XFree(data)
 
 
-def close(display, window):
+def client_message(display, window, message_type, values, to, mask):
+    """Sends a format-32 client message of message_type about window, with values as
+    its data, to the window to with the event mask."""
     event = XEvent()
     event.xclient.type = CLIENT_MESSAGE
     event.xclient.display = display
     event.xclient.window = window
-    event.xclient.message_type = x11.XInternAtom(display, b"WM_PROTOCOLS", 0)
+    event.xclient.message_type = x11.XInternAtom(display, message_type, 0)
     event.xclient.format = 32
-    event.xclient.data[0] = x11.XInternAtom(display, b"WM_DELETE_WINDOW", 0)
-    if not x11.XSendEvent(display, window, 0, 0, ctypes.byref(event)):
+    for index, value in enumerate(values):
+        event.xclient.data[index] = value
+    if not x11.XSendEvent(display, to, 0, mask, ctypes.byref(event)):
         sys.exit("XSendEvent failed")
     x11.XFlush(display)
+
+
+def close(display, window):
+    client_message(display, window, b"WM_PROTOCOLS",
+                   [x11.XInternAtom(display, b"WM_DELETE_WINDOW", 0)], window, 0)
 
 
 def fullscreen(display, window, on):
-    event = XEvent()
-    event.xclient.type = CLIENT_MESSAGE
-    event.xclient.display = display
-    event.xclient.window = window
-    event.xclient.message_type = x11.XInternAtom(display, b"_NET_WM_STATE", 0)
-    event.xclient.format = 32
     # _NET_WM_STATE_ADD is 1, _NET_WM_STATE_REMOVE 0; the source 2 is a pager or a
     # window manager's own tool, not the application.
-    event.xclient.data[0] = 1 if on else 0
-    event.xclient.data[1] = x11.XInternAtom(display, b"_NET_WM_STATE_FULLSCREEN", 0)
-    event.xclient.data[2] = 0
-    event.xclient.data[3] = 2
-    root = x11.XDefaultRootWindow(display)
-    if not x11.XSendEvent(display, root, 0, SUBSTRUCTURE_MASKS, ctypes.byref(event)):
-        sys.exit("XSendEvent failed")
-    x11.XFlush(display)
+    client_message(display, window, b"_NET_WM_STATE",
+                   [1 if on else 0, x11.XInternAtom(display, b"_NET_WM_STATE_FULLSCREEN", 0), 0, 2],
+                   x11.XDefaultRootWindow(display), SUBSTRUCTURE_MASKS)
 
 
 def cover(display, x, y, width, height, seconds):
