@@ -33,6 +33,9 @@ std::string BarePresent(const char* path, bool acceleration);
 inline constexpr const char* kKitUpdate = "present/kit_SdlCore_Update";
 inline constexpr const char* kWorldUnpaced = "system/kit_world_unpaced";
 inline constexpr const char* kWorldPaced = "system/kit_world_paced_10s";
+// The same with the frame scaled into a 1200 x 900 window, and onto the whole screen.
+inline constexpr const char* kWorldPacedScaled = "system/kit_world_paced_10s_1200x900";
+inline constexpr const char* kWorldPacedWholeScreen = "system/kit_world_paced_10s_whole_screen";
 
 // 5: the idiomatic scene at SDL's defaults and at other settings.
 inline constexpr const char* kSceneDefaults = "scene/defaults";

@@ -186,5 +186,21 @@ void PrintSummary(const RecordingReporter& reporter)
         info("8.   of it the process", counter(paced, "program_us"), "us");
         info("8.   of it the X server", counter(paced, "server_us"), "us");
         info("8.   share of one core", 100.0 * counter(paced, "core_share"), "%");
+        for (const char* name : {BenchNames::kWorldPacedScaled, BenchNames::kWorldPacedWholeScreen})
+        {
+            const Figure* scaled = reporter.Find(name);
+            if (!scaled)
+                continue;
+            char parts[96];
+            std::snprintf(parts, sizeof parts, " %s (%.0f + %.0f)", scaled->label.c_str(),
+                          counter(scaled, "program_us"), counter(scaled, "server_us"));
+            info(std::string("8.   scaled,") + parts, counter(scaled, "total_us"), "us");
+        }
+        if (const Figure* whole = reporter.Find(BenchNames::kWorldPacedWholeScreen))
+        {
+            const double ratio = counter(whole, "total_us") / counter(paced, "total_us");
+            line("8. whole screen / 800 x 600 window, CPU per frame", ratio, "<= 1.5",
+                 ratio <= 1.5);
+        }
     }
 }

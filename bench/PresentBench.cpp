@@ -3,7 +3,8 @@
 // and by the window surface, each with SDL's framebuffer acceleration on and off; and
 // the whole system's CPU (this process and the X server) per frame of the real world
 // on the SDL core, unpaced and paced, to set against the bare loops' and the
-// idiomatic scene's (SceneBench).
+// idiomatic scene's (SceneBench); paced again with the window at 1200 x 900 and on the
+// whole screen, the frame scaled into it.
 
 #include "app/C_World.h"
 #include "bench/BenchNames.h"
@@ -21,6 +22,7 @@
 #include <chrono>
 #include <iterator>
 #include <string>
+#include <utility>
 
 namespace
 {
@@ -160,10 +162,29 @@ void KitUpdate(benchmark::State& state)
     }
 }
 
+// The window's size while the program runs: the frame's own, or a larger one the frame
+// is scaled into.
+enum class WindowSize
+{
+    Frame,
+    Scaled1200x900,
+    WholeScreen,
+};
+
+// Gives the kit's window its size, as a user sizes it or presses F11.
+void SizeWindow(WindowSize size)
+{
+    SDL_Window* window = SystemCpu::KitWindow();
+    if (size == WindowSize::Scaled1200x900)
+        SDL_SetWindowSize(window, 1200, 900);
+    else if (size == WindowSize::WholeScreen)
+        SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN_DESKTOP);
+}
+
 // The program as a user runs it: the real world on the SDL core, Update then
 // C_World::RunFrame per frame. Unpaced, for a fixed number of frames (the benchmark's
-// iterations); paced, for ten seconds of clock time.
-void KitWorld(benchmark::State& state, bool paced)
+// iterations); paced, for ten seconds of clock time, in a window of the given size.
+void KitWorld(benchmark::State& state, bool paced, WindowSize size)
 {
     SDL_SetHint(kPacingHint, paced ? "1" : "0");
     // Unpaced, a frame takes well under a millisecond, so the kit's clock would mostly not
@@ -180,8 +201,13 @@ void KitWorld(benchmark::State& state, bool paced)
     {
         C_World* world = scene.World();
         world->Populate();
+        SizeWindow(size);
         for (int i = 0; i < 30 && core.Update(); ++i)
             world->RunFrame();
+        int width = 0;
+        int height = 0;
+        SDL_GetWindowSize(SystemCpu::KitWindow(), &width, &height);
+        state.SetLabel(std::to_string(width) + " x " + std::to_string(height));
         SystemCpu system(SystemCpu::KitWindow());
         if (system.Start(state))
         {
@@ -221,9 +247,15 @@ void RegisterPresentBenchmarks()
         }
     }
     AsFrameLoop(benchmark::RegisterBenchmark(BenchNames::kKitUpdate, KitUpdate), kLoopFrames);
-    AsFrameLoop(benchmark::RegisterBenchmark(BenchNames::kWorldUnpaced, KitWorld, false),
+    AsFrameLoop(benchmark::RegisterBenchmark(BenchNames::kWorldUnpaced, KitWorld, false,
+                                             WindowSize::Frame),
                 kWorldFrames);
-    benchmark::RegisterBenchmark(BenchNames::kWorldPaced, KitWorld, true)
-        ->Iterations(1)
-        ->Unit(benchmark::kMillisecond);
+    const std::pair<const char*, WindowSize> pacedRuns[] = {
+        {BenchNames::kWorldPaced, WindowSize::Frame},
+        {BenchNames::kWorldPacedScaled, WindowSize::Scaled1200x900},
+        {BenchNames::kWorldPacedWholeScreen, WindowSize::WholeScreen}};
+    for (const auto& [name, size] : pacedRuns)
+        benchmark::RegisterBenchmark(name, KitWorld, true, size)
+            ->Iterations(1)
+            ->Unit(benchmark::kMillisecond);
 }
