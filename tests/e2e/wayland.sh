@@ -3,7 +3,8 @@
 # backend (which gives it a seat; headless weston has none, and SDL 2.26 then crashes
 # in SDL_Init): the program opens its window, the compositor's screenshots show the
 # texts and the flock moving, and Escape (typed on the Xvfb) ends the run with status
-# 0. MODE wayland runs it on SDL's wayland driver with no X display at all; xwayland
+# 0. MODE wayland runs it on SDL's wayland driver with no X display at all, where F11
+# also puts the frame on the whole screen, scaled, and back into the window; xwayland
 # runs it through weston's XWayland; partial runs it twice on SDL's wayland driver on the
 # kit's stepped clock (the same frames in both), once by changed rectangles and once
 # whole (KIT_PARTIAL_PRESENT=0): once the clock stands still, the compositor shows the
@@ -99,6 +100,17 @@ wait_first_frame() {
     e2e_fail "expected the kit's log to name SDL's $1 driver, got $(grep -o "on SDL&#39;s [a-z0-9]* driver" "$E2E_LOG" | head -1)"
 }
 
+# wait_log PATTERN COUNT WHAT: waits up to 5 s for the kit's log to hold COUNT entries
+# matching PATTERN (a basic regular expression), which say WHAT.
+wait_log() {
+  local tries
+  for tries in $(seq 50); do
+    [ "$(grep -c "$1" "$E2E_LOG")" -ge "$2" ] && return 0
+    sleep 0.1
+  done
+  e2e_fail "expected the kit's log to say $3 ('$1'), got: $(grep -o 'frames shown in[^<]*' "$E2E_LOG")"
+}
+
 # Escape typed on the Xvfb: its X focus follows the pointer, which stands in weston's
 # window (see above), and weston gave the program's window its keyboard when it opened.
 # (Focusing weston's X window anew, or a click from xdotool, would make weston hand its
@@ -175,6 +187,17 @@ compositor_screenshot second || e2e_fail "expected the second screenshot of the 
 e2e_pixels sprites first second
 e2e_pixels field-differs first second
 
+if [ "$mode" = wayland ]; then
+  # F11 asks the compositor for the whole screen, 1024 x 768, the frame scaled into it;
+  # F11 again brings the window back to 800 x 600.
+  DISPLAY="$XVFB_DISPLAY" xdotool key F11
+  wait_log 'frames shown in 1024 x 768 window pixels, the frame at 1.28 : 1' 1 \
+    "the frame on the whole screen"
+  DISPLAY="$XVFB_DISPLAY" xdotool key F11
+  wait_log 'frames shown in 800 x 600 window pixels, the frame at 1 : 1' 2 \
+    "the frame back in the 800 x 600 window"
+fi
+
 press_escape
 e2e_expect_clean_end
 # The run's figures count the CPU of the server that draws: weston itself on Wayland,
@@ -186,4 +209,4 @@ e2e_log_summary | grep -q "display server (process $server_pid) [0-9.]* ms of CP
     echo weston || echo Xwayland)), got '$(e2e_log_summary)'"
 echo "first frame in the compositor's screenshot after at most $FLOCK_WINDOW_MS ms;" \
      "the process ended $FLOCK_EXIT_MS ms after Escape"
-e2e_pass "on weston ($mode) the window shows the texts and the flock, and Escape ends with 0"
+e2e_pass "on weston ($mode) the window shows the texts and the flock$([ "$mode" = wayland ] && echo ", F11 puts it on the whole screen and back"), and Escape ends with 0"
