@@ -1,7 +1,8 @@
 #pragma once
-// The kit's core on SDL2: a window whose surface shows the frame buffer, texts from
-// SDL_ttf over it, images from SDL_image, SDL's message box. The loop is the shared
-// window loop's; this file holds SDL's primitives under it.
+// The kit's core on SDL2: a window of any size whose surface shows the frame buffer
+// (scaled into it where the sizes differ), texts from SDL_ttf over it, images from
+// SDL_image, SDL's message box. The loop is the shared window loop's; this file holds
+// SDL's primitives under it.
 
 #include "kit/sdl/DisplayServerCpu.h"
 #include "kit/sdl/KeyMap.h"

@@ -47,14 +47,17 @@ bool SdlTextRenderer::SetScale(double scale)
 {
     const long scaled = std::lround(kPixels * scale);
     const int wanted = scaled < 1 ? 1 : static_cast<int>(scaled);
-    if (!font || wanted == pixels)
+    if (!font || wanted == pixels || wanted == refusedPixels)
         return false;
     if (TTF_SetFontSize(font, wanted) != 0)
     {
+        // Said once for the size; asked again only after another size worked.
+        refusedPixels = wanted;
         KitLog::Info("texts stay at " + std::to_string(pixels) + " pixels: cannot size the font to " +
                      std::to_string(wanted) + ": " + TTF_GetError());
         return false;
     }
+    refusedPixels = 0;
     pixels = wanted;
     return true;
 }

@@ -40,6 +40,8 @@ private:
 
     TTF_Font* font = nullptr;
     int pixels = kPixels;
+    // A size the font could not be given (0: none), not asked for again.
+    int refusedPixels = 0;
 };
 
 using SdlTextCache = TextCache<SdlTextRenderer>;
