@@ -4,7 +4,8 @@
 # and to 1600 x 1000, and on the whole screen, shows the still 800 x 600 frame scaled by
 # nearest neighbour with black bars, texts lit at the window's scale; F11 and Alt+Enter
 # each put it on the whole screen and back to its earlier size, and so does the window
-# manager's own fullscreen request; Escape ends the run with status 0. At 1200 x 900 the
+# manager's own fullscreen request; maximised by the window manager it shows the frame
+# scaled too; Escape ends the run with status 0. At 1200 x 900 the
 # frames shown by changed rectangles end on the same picture as those shown whole, pixel
 # for pixel, and the kit's every-frame check finds no difference at the scaled size.
 # Usage: window_size.sh FLOCK_BINARY
@@ -42,7 +43,27 @@ wait_size() {
   e2e_fail "expected the client area ${1} x ${2}${3:+ at ($3, $4)}, got (x y width height) '$geometry'"
 }
 
-# resize WIDTH HEIGHT: the window sized as a user drags its frame, and its still picture.
+# wait_larger WIDTH HEIGHT: waits up to 5 s for the client area to grow past WIDTH x
+# HEIGHT in both directions.
+wait_larger() {
+  local tries geometry=""
+  for tries in $(seq 50); do
+    geometry=$(client_geometry)
+    read -r gx gy gw gh <<<"$geometry"
+    [ "$gw" -gt "$1" ] && [ "$gh" -gt "$2" ] && return 0
+    sleep 0.1
+  done
+  e2e_fail "expected the client area larger than ${1} x ${2}, got (x y width height) '$geometry'"
+}
+
+# wm_state fullscreen|maximised on|off: asks openbox for the state, as its own key or
+# button does.
+wm_state() {
+  python3 "$E2E_DIR/xwindow.py" state "$FLOCK_WINDOW" "$1" "$2" ||
+    e2e_fail "expected to ask openbox to turn $1 $2, got a failure"
+}
+
+# resize WIDTH HEIGHT: the window sized as a user drags its frame.
 resize() {
   xdotool windowsize "$FLOCK_WINDOW" "$1" "$2" || e2e_fail "expected xdotool to size the window"
   wait_size "$1" "$2"
@@ -120,10 +141,18 @@ wait_size 1600 1000
 toggle_whole_screen alt+Return
 
 # The window manager's own fullscreen, then the key takes the window back from it.
-python3 "$E2E_DIR/xwindow.py" fullscreen "$FLOCK_WINDOW" on ||
-  e2e_fail "expected to ask openbox for the whole screen, got a failure"
+wm_state fullscreen on
 wait_size "$SCREEN_WIDTH" "$SCREEN_HEIGHT" 0 0
 e2e_key F11
+wait_size 1600 1000
+
+# The window manager's maximise button: the window fills the screen but for openbox's
+# decorations, the frame scaled into it; and back.
+wm_state maximised on
+wait_larger 1600 1000
+e2e_wait_still maximised
+expect_scaled still maximised
+wm_state maximised off
 wait_size 1600 1000
 
 e2e_running || e2e_fail "expected the run to go on through the resizes, got an end"
@@ -138,4 +167,4 @@ grep -q 'whole screen by the window manager' "$WORK/partial.log" ||
   e2e_fail "expected the log to say the window manager put the window on the whole screen, got none"
 grep -o 'frames shown in [0-9]* x [0-9]* window pixels, the frame at [0-9.]* : 1, [0-9]* ms after the resize' \
   "$WORK/partial.log"
-e2e_pass "1200 x 900, 1600 x 1000 and the whole screen show the frame scaled; F11, Alt+Enter and the window manager switch to the whole screen and back; changed rectangles match whole frames at 1200 x 900 ($partial_frames frames)"
+e2e_pass "1200 x 900, 1600 x 1000, maximised and the whole screen show the frame scaled; F11, Alt+Enter and the window manager switch to the whole screen and back; changed rectangles match whole frames at 1200 x 900 ($partial_frames frames)"

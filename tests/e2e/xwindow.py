@@ -10,9 +10,10 @@ xwindow.py icon WINDOW           the window's _NET_WM_ICON: "WIDTH HEIGHT" and t
                                  line per pixel row of R,G,B,A values
 xwindow.py close WINDOW          what a window manager's close button does: a
                                  WM_DELETE_WINDOW message of the WM_PROTOCOLS kind
-xwindow.py fullscreen WINDOW on|off  what a window manager's own fullscreen key does: a
-                                 _NET_WM_STATE request to the window manager to add or
-                                 remove the window's _NET_WM_STATE_FULLSCREEN
+xwindow.py state WINDOW fullscreen|maximised on|off
+                                 what a window manager's own fullscreen key or maximise
+                                 button does: a _NET_WM_STATE request to the window
+                                 manager to add or remove the window's state
 xwindow.py cover X Y W H SECONDS a white window, not managed by the window manager,
                                  over the screen's rectangle for SECONDS, then
                                  destroyed, which exposes what lay under it
@@ -217,11 +218,16 @@ def close(display, window):
                    [x11.XInternAtom(display, b"WM_DELETE_WINDOW", 0)], window, 0)
 
 
-def fullscreen(display, window, on):
-    # _NET_WM_STATE_ADD is 1, _NET_WM_STATE_REMOVE 0; the source 2 is a pager or a
-    # window manager's own tool, not the application.
-    client_message(display, window, b"_NET_WM_STATE",
-                   [1 if on else 0, x11.XInternAtom(display, b"_NET_WM_STATE_FULLSCREEN", 0), 0, 2],
+# The _NET_WM_STATE atoms of each state a test asks for.
+STATES = {"fullscreen": [b"_NET_WM_STATE_FULLSCREEN"],
+          "maximised": [b"_NET_WM_STATE_MAXIMIZED_VERT", b"_NET_WM_STATE_MAXIMIZED_HORZ"]}
+
+
+def state(display, window, name, on):
+    # _NET_WM_STATE_ADD is 1, _NET_WM_STATE_REMOVE 0, then up to two states; the source 2
+    # is a pager or a window manager's own tool, not the application.
+    atoms = [x11.XInternAtom(display, atom, 0) for atom in STATES[name]]
+    client_message(display, window, b"_NET_WM_STATE", [1 if on else 0] + atoms + [0] * (2 - len(atoms)) + [2],
                    x11.XDefaultRootWindow(display), SUBSTRUCTURE_MASKS)
 
 
@@ -256,8 +262,9 @@ def main():
         depth(display, int(arguments[0], 0))
     elif command == "icon" and len(arguments) == 1:
         icon(display, int(arguments[0], 0))
-    elif command == "fullscreen" and len(arguments) == 2 and arguments[1] in ("on", "off"):
-        fullscreen(display, int(arguments[0], 0), arguments[1] == "on")
+    elif (command == "state" and len(arguments) == 3 and arguments[1] in STATES and
+          arguments[2] in ("on", "off")):
+        state(display, int(arguments[0], 0), arguments[1], arguments[2] == "on")
     elif command == "close" and len(arguments) == 1:
         close(display, int(arguments[0], 0))
     else:
