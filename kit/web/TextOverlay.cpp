@@ -54,7 +54,8 @@ EM_JS(int, kit_overlay_layout, (), {
 });
 
 // Draws the texts (count id, x, y triples at texts, frame coordinates of a frameWidth x
-// frameHeight frame) on context, cleared first, at the overlay's scale.
+// frameHeight frame), at the overlay's scale, on the overlay or the check's canvas,
+// cleared first. Module.kitOverlayDraws counts the overlay's drawings, for the tests.
 EM_JS(void, kit_overlay_draw,
       (int checkCanvas, const int* texts, int count, int frameWidth, int frameHeight), {
     const overlay = Module.kitOverlay;
@@ -72,6 +73,8 @@ EM_JS(void, kit_overlay_draw,
         }
         context = Module.kitOverlayCheckContext;
     }
+    if (!checkCanvas)
+        Module.kitOverlayDraws = (Module.kitOverlayDraws || 0) + 1;
     const across = overlay.width / frameWidth;
     const down = overlay.height / frameHeight;
     context.clearRect(0, 0, overlay.width, overlay.height);

@@ -134,7 +134,9 @@ class Browser:
     def viewport_png(self):
         raise NotImplementedError
 
-    def press(self, selector, key):
+    def press(self, selector, key, alt=False):
+        """Presses key (a character or a key's name) on the element, with Alt held when
+        alt."""
         raise NotImplementedError
 
     def click(self, selector):
@@ -187,11 +189,12 @@ class SeleniumBrowser(Browser):
     def viewport_png(self):
         return self.driver.get_screenshot_as_png()
 
-    def press(self, selector, key):
+    def press(self, selector, key, alt=False):
         from selenium.webdriver.common.by import By
         from selenium.webdriver.common.keys import Keys
+        keys = [key if len(key) == 1 else getattr(Keys, key.upper())]
         self.driver.find_element(By.CSS_SELECTOR, selector).send_keys(
-            key if len(key) == 1 else getattr(Keys, key.upper()))
+            *([Keys.ALT] + keys + [Keys.NULL] if alt else keys))
 
     def click(self, selector):
         from selenium.webdriver.common.by import By
@@ -335,7 +338,9 @@ class Firefox(Browser):
     def set_viewport(self, width, height, ratio=1):
         self.ask({"do": "viewport", "width": width, "height": height, "ratio": ratio})
 
-    def press(self, selector, key):
+    def press(self, selector, key, alt=False):
+        if alt:
+            raise NotImplementedError("Alt with a key is asked of the Selenium drivers only")
         self.ask({"do": "key", "selector": selector, "key": key})
 
     def click(self, selector):

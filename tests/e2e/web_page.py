@@ -406,12 +406,18 @@ def case_fullscreen(browser, page):
     wait_for(lambda: not whole_screen(browser), "the F key to leave the whole screen")
     check_runs_on(browser, "after the F key left the whole screen")
     check_fills(browser, [240, 0, 1440, 1080])
+    # The kit's own keys, Alt+Enter, ask the page after the round of events.
+    browser.press("#canvas", "Enter", alt=True)
+    wait_for(lambda: whole_screen(browser), "the whole screen after Alt+Enter")
+    browser.press("#canvas", "Escape")
+    wait_for(lambda: not whole_screen(browser), "Escape to leave the whole screen again")
+    check_runs_on(browser, "after Escape left the whole screen again")
     entries = browser.console()
     switches = [match.group(1) for _, text in entries
                 for match in [re.search(r"(whole screen|back in the window) at kit time", text)]
                 if match]
-    check(switches == ["whole screen", "back in the window"] * 2,
-          "expected the log to tell of two switches and back, got %r" % switches)
+    check(switches == ["whole screen", "back in the window"] * 3,
+          "expected the log to tell of three switches and back, got %r" % switches)
     check_escape_ends(browser)
     check(not errors(browser.console()), "the console holds errors: %r" % errors(browser.console()))
 
@@ -438,6 +444,23 @@ def case_sharp(browser, page):
         " else if (d[i] > 0) ++soft; } return [n, soft]; })()")
     check(tall[0] > tall[1] // 2,
           "expected sharp texts (opaque pixels against their soft edges), got %r" % tall)
+    # Unchanged texts are not drawn again: in a second of frames, the readout's digits
+    # change once or twice and the hint never.
+    counted = ("[Module.kitOverlayDraws, window.framesCounted || (window.framesCounted = 0,"
+               " (function count() { ++window.framesCounted; requestAnimationFrame(count); })(),"
+               " 0)]")
+    draws, frames = browser.run(counted)
+    time.sleep(1.0)
+    draws_after, frames_after = browser.run(counted)
+    check(frames_after - frames >= 20 and draws_after - draws <= 3,
+          "expected the texts drawn again only when they change, got %d draws in %d frames" %
+          (draws_after - draws, frames_after - frames))
+    # A new size lays the texts' canvas out anew, the texts drawn at the new size.
+    browser.set_viewport(1920, 1080)
+    wait_for(lambda: canvas_boxes(browser)["store"] == [1440, 1080],
+             "the texts' canvas laid out anew at 1440 x 1080")
+    time.sleep(0.3)
+    check_scaled_world(browser, check_fills(browser, [240, 0, 1440, 1080]))
 
 
 def check_failure_sentence(browser, page, *words):
