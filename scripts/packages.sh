@@ -11,7 +11,7 @@ packages with the system's own tool, then run the script again:
                    libstb-dev fonts-liberation2
     for the tests: libgtest-dev libgmock-dev libbenchmark-dev zlib1g-dev
                    xvfb xauth xfonts-base xdotool x11-utils imagemagick twm weston
-                   xwayland valgrind lintian desktop-file-utils file dpkg-dev
+                   xwayland zenity valgrind lintian desktop-file-utils file dpkg-dev
   Fedora:          sudo dnf install cmake gcc-c++ make pkgconf python3 SDL2-devel
                    SDL2_image-devel SDL2_ttf-devel fontconfig-devel libX11-devel
                    stb-devel liberation-sans-fonts

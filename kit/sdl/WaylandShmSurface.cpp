@@ -3,22 +3,35 @@
 #include <SDL_syswm.h>
 
 #if defined(__linux__) && defined(SDL_VIDEO_DRIVER_WAYLAND) && KIT_HAVE_WAYLAND
+#include <poll.h>
 #include <sys/mman.h>
 #include <unistd.h>
 #include <wayland-client.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <limits>
 
 namespace
 {
+// The compositor's globals the kit binds on its own queue.
+struct Globals
+{
+    wl_shm* shm = nullptr;
+    wl_compositor* compositor = nullptr;
+};
+
 void Global(void* data, wl_registry* registry, std::uint32_t name, const char* interface,
             std::uint32_t)
 {
-    if (std::strcmp(interface, wl_shm_interface.name) == 0)
-        *static_cast<wl_shm**>(data) =
+    auto* globals = static_cast<Globals*>(data);
+    if (std::strcmp(interface, wl_shm_interface.name) == 0 && !globals->shm)
+        globals->shm =
             static_cast<wl_shm*>(wl_registry_bind(registry, name, &wl_shm_interface, 1));
+    else if (std::strcmp(interface, wl_compositor_interface.name) == 0 && !globals->compositor)
+        globals->compositor = static_cast<wl_compositor*>(
+            wl_registry_bind(registry, name, &wl_compositor_interface, 1));
 }
 
 void GlobalRemoved(void*, wl_registry*, std::uint32_t)
@@ -28,6 +41,10 @@ void GlobalRemoved(void*, wl_registry*, std::uint32_t)
 const wl_registry_listener kRegistryListener = {Global, GlobalRemoved};
 const wl_buffer_listener kBufferListener = {
     [](void* data, wl_buffer* buffer) { WaylandShmSurface::Released(data, buffer); }};
+const wl_callback_listener kFrameListener = {
+    [](void* data, wl_callback* callback, std::uint32_t) {
+        WaylandShmSurface::Painted(data, callback);
+    }};
 }
 
 void WaylandShmSurface::Released(void* data, wl_buffer* buffer)
@@ -36,6 +53,15 @@ void WaylandShmSurface::Released(void* data, wl_buffer* buffer)
     for (Buffer& each : self->buffers)
         if (each.buffer == buffer)
             each.busy = false;
+}
+
+void WaylandShmSurface::Painted(void* data, wl_callback* callback)
+{
+    auto* self = static_cast<WaylandShmSurface*>(data);
+    wl_callback_destroy(callback);
+    if (self->frameCallback == callback)
+        self->frameCallback = nullptr;
+    ++self->framesAnswered;
 }
 
 bool WaylandShmSurface::Open(SDL_Window* window, int widthValue, int heightValue,
@@ -71,12 +97,17 @@ bool WaylandShmSurface::Open(SDL_Window* window, int widthValue, int heightValue
     wl_proxy_set_queue(reinterpret_cast<wl_proxy*>(wrapped), queue);
     wl_registry* registry = wl_display_get_registry(wrapped);
     wl_proxy_wrapper_destroy(wrapped);
-    wl_registry_add_listener(registry, &kRegistryListener, &shm);
+    Globals globals;
+    wl_registry_add_listener(registry, &kRegistryListener, &globals);
     const bool answered = wl_display_roundtrip_queue(display, queue) >= 0;
     wl_registry_destroy(registry);
-    if (!answered || !shm)
+    shm = globals.shm;
+    compositor = globals.compositor;
+    if (!answered || !shm || !compositor)
     {
-        *whyNot = answered ? "the compositor offers no wl_shm" : "the compositor did not answer";
+        *whyNot = !answered ? "the compositor did not answer"
+                  : !shm    ? "the compositor offers no wl_shm"
+                            : "the compositor offers no wl_compositor";
         Close();
         return false;
     }
@@ -116,7 +147,23 @@ bool WaylandShmSurface::Open(SDL_Window* window, int widthValue, int heightValue
         return false;
     }
     SDL_SetSurfaceBlendMode(target, SDL_BLENDMODE_NONE);
+    frameSurface = static_cast<wl_surface*>(wl_proxy_create_wrapper(info.info.wl.surface));
+    if (!frameSurface)
+    {
+        *whyNot = "no wrapper of the window's surface for its frame callbacks";
+        Close();
+        return false;
+    }
+    wl_proxy_set_queue(reinterpret_cast<wl_proxy*>(frameSurface), queue);
     surface = info.info.wl.surface;
+    // Every pixel is shown opaque: the compositor need not draw what lies under the
+    // window, nor blend the window over it. Taken with the first frame's commit.
+    if (wl_region* opaque = wl_compositor_create_region(compositor))
+    {
+        wl_region_add(opaque, 0, 0, width, height);
+        wl_surface_set_opaque_region(surface, opaque);
+        wl_region_destroy(opaque);
+    }
     return true;
 }
 
@@ -131,9 +178,19 @@ void WaylandShmSurface::Close()
     if (memory)
         munmap(memory, memoryBytes);
     memory = nullptr;
+    if (frameCallback)
+        wl_callback_destroy(frameCallback);
+    frameCallback = nullptr;
+    framesAnswered = 0;
+    if (frameSurface)
+        wl_proxy_wrapper_destroy(frameSurface);
+    frameSurface = nullptr;
     if (shm)
         wl_shm_destroy(shm);
     shm = nullptr;
+    if (compositor)
+        wl_compositor_destroy(compositor);
+    compositor = nullptr;
     if (queue)
         wl_event_queue_destroy(queue);
     queue = nullptr;
@@ -209,10 +266,60 @@ void WaylandShmSurface::Bring(Buffer& into)
     into.frame = frameNumber;
 }
 
+void WaylandShmSurface::AskFrame()
+{
+    if (frameCallback)
+        return;
+    frameCallback = wl_surface_frame(frameSurface);
+    if (frameCallback)
+        wl_callback_add_listener(frameCallback, &kFrameListener, this);
+}
+
+bool WaylandShmSurface::Dispatch()
+{
+    return surface && wl_display_dispatch_queue_pending(display, queue) >= 0;
+}
+
+bool WaylandShmSurface::Wait(int timeoutMs)
+{
+    if (!surface)
+        return false;
+    // Events already read for the kit's queue are handled without waiting; SDL's own
+    // are handled at its next pump.
+    if (wl_display_prepare_read_queue(display, queue) != 0)
+        return Dispatch();
+    if (wl_display_flush(display) < 0 && errno != EAGAIN)
+    {
+        wl_display_cancel_read(display);
+        return false;
+    }
+    pollfd connection{wl_display_get_fd(display), POLLIN, 0};
+    const int ready = poll(&connection, 1, timeoutMs);
+    if (ready <= 0)
+    {
+        wl_display_cancel_read(display);
+        return ready == 0 || errno == EINTR;
+    }
+    return wl_display_read_events(display) >= 0 && Dispatch();
+}
+
 bool WaylandShmSurface::Show(const SDL_Rect* rects, int count)
 {
     if (!surface)
         return SDL_SetError("the Wayland frame buffers are not open") == 0;
+    // A frame that changed nothing still asks when the window is next painted, so that
+    // a still picture also tells whether it is shown.
+    if (count == 0)
+    {
+        if (frameCallback)
+            return true;
+        AskFrame();
+        wl_surface_commit(surface);
+        if (wl_display_flush(display) < 0 && errno != EAGAIN)
+            return SDL_SetError("the Wayland compositor's connection failed: %s",
+                                std::strerror(errno)) == 0;
+        return true;
+    }
     ++frameNumber;
     FrameRects& changed = history[frameNumber % kHistory];
     changed.frame = frameNumber;
@@ -230,6 +337,7 @@ bool WaylandShmSurface::Show(const SDL_Rect* rects, int count)
         for (int index = 0; index < changed.count; ++index)
             wl_surface_damage_buffer(surface, changed.rects[index].x, changed.rects[index].y,
                                      changed.rects[index].w, changed.rects[index].h);
+    AskFrame();
     wl_surface_commit(surface);
     buffer->busy = true;
     if (wl_display_flush(display) < 0 && errno != EAGAIN)
@@ -253,7 +361,21 @@ bool WaylandShmSurface::Show(const SDL_Rect*, int)
     return SDL_SetError("built without libwayland-client") == 0;
 }
 
+bool WaylandShmSurface::Dispatch()
+{
+    return false;
+}
+
+bool WaylandShmSurface::Wait(int)
+{
+    return false;
+}
+
 void WaylandShmSurface::Released(void*, wl_buffer*)
+{
+}
+
+void WaylandShmSurface::Painted(void*, wl_callback*)
 {
 }
 #endif
