@@ -7,22 +7,33 @@
 # runs it through weston's XWayland; partial runs it twice on SDL's wayland driver on the
 # kit's stepped clock (the same frames in both), once by changed rectangles and once
 # whole (KIT_PARTIAL_PRESENT=0): once the clock stands still, the compositor shows the
-# two alike to the pixel.
-# Usage: wayland.sh FLOCK_BINARY wayland|xwayland|partial
+# two alike to the pixel. minimise clicks the minimise button that libdecor draws over
+# the window on SDL's wayland driver: the compositor then paints the window no more,
+# the kit takes its unanswered frame callback for the window out of sight, sleeps and
+# holds its clock still, and weston's window switcher (Super+Tab) brings it back. box
+# runs without the sprite: the "Texture Load Error" box (SDL shows it through zenity
+# there) waits for the user, Return dismisses it, and the window then shows its texts
+# until Escape.
+# Usage: wayland.sh FLOCK_BINARY wayland|xwayland|partial|minimise|box
 set -uo pipefail
 source "$(dirname "$0")/common.sh"
 
 mode="${2:-}"
 case "$mode" in
-  wayland | xwayland | partial) ;;
-  *) echo "FAIL: expected the mode wayland, xwayland or partial, got '$mode'" >&2; exit 1 ;;
+  wayland | xwayland | partial | minimise | box) ;;
+  *) echo "FAIL: expected the mode wayland, xwayland, partial, minimise or box, got '$mode'" >&2
+     exit 1 ;;
 esac
-for tool in weston weston-screenshooter Xwayland convert xdotool; do
+for tool in weston weston-screenshooter Xwayland convert xdotool zenity; do
   command -v "$tool" >/dev/null ||
     { echo "FAIL: expected $tool (scripts/setup.sh installs it), got none" >&2; exit 1; }
 done
 
-e2e_setup "$1"
+if [ "$mode" = box ]; then
+  e2e_setup "$1" no-sprite
+else
+  e2e_setup "$1"
+fi
 XVFB_SCREEN_SIZE=1024x768 e2e_xvfb
 XVFB_DISPLAY="$DISPLAY"
 # The compositor's sockets live in a runtime folder of the test's own.
@@ -147,6 +158,118 @@ if [ "$mode" = partial ]; then
     e2e_fail "expected the frames by changed rectangles to look like the whole frames to the" \
       "pixel, got $(cmp -l "$WORK/still1.ppm" "$WORK/still0.ppm" | wc -l) bytes differing"
   e2e_pass "on weston, $by_rects frames by their changed rectangles end on the whole frames' picture"
+  exit 0
+fi
+
+# entry_ms WORDS: "WALL KIT" of the first log entry that begins with WORDS: the wall
+# time from its <time> and the kit time from its text.
+entry_ms() {
+  grep -o "<time>[0-9]* ms</time> $1[^<]* at kit time [0-9]* ms" "$E2E_LOG" |
+    head -1 | sed -E 's/<time>([0-9]+) ms.*kit time ([0-9]+) ms/\1 \2/'
+}
+
+# wait_entry WORDS SECONDS: waits for a log entry beginning with WORDS.
+wait_entry() {
+  local tries
+  for tries in $(seq $(($2 * 20))); do
+    [ -n "$(entry_ms "$1")" ] && return 0
+    sleep 0.05
+  done
+  return 1
+}
+
+cpu_ticks() {
+  awk '{ print $14 + $15 }' "/proc/$FLOCK_PID/stat"
+}
+
+if [ "$mode" = minimise ]; then
+  # At 100 ticks a second: the paced run takes about 10 in the 2 s measured.
+  IDLE_TICKS_MAX=5
+  KIT_MS_MAX=20
+  HIDDEN_SECONDS=2
+  launch_on wayland
+  wait_first_frame wayland
+  sleep 1
+  read -r left top < <(python3 "$E2E_DIR/compositor_shot.py" "$WORK/screen.ppm" /dev/null)
+  # libdecor's cairo plugin draws the title bar above the client area, with its
+  # minimise button 81 pixels left of the area's right edge and 11 above its top.
+  DISPLAY="$XVFB_DISPLAY" xdotool mousemove $((left + 800 - 81)) $((top - 11)) click 1 ||
+    e2e_fail "expected xdotool to click the window's minimise button"
+  DISPLAY="$XVFB_DISPLAY" xdotool mousemove 4 4
+  wait_entry "window out of sight" 3 ||
+    e2e_fail "expected the kit's log to say the window went out of sight, got none"
+  ! compositor_screenshot hidden ||
+    e2e_fail "expected the window gone from the compositor's screen once minimised"
+  before=$(cpu_ticks)
+  sleep "$HIDDEN_SECONDS"
+  idle=$(($(cpu_ticks) - before))
+  [ "$idle" -le "$IDLE_TICKS_MAX" ] ||
+    e2e_fail "expected at most $IDLE_TICKS_MAX CPU ticks in $HIDDEN_SECONDS s minimised, got $idle"
+  # Super+Tab, Super held until the switcher has chosen the window: weston brings it
+  # back and gives it the keyboard.
+  DISPLAY="$XVFB_DISPLAY" xdotool keydown super key Tab
+  sleep 0.3
+  DISPLAY="$XVFB_DISPLAY" xdotool keyup super
+  wait_entry "window in sight again" 3 ||
+    e2e_fail "expected the kit's log to say the window came back in sight, got none"
+  sleep 0.5
+  e2e_running || e2e_fail "expected the run to go on after the restore, got an end"
+  compositor_screenshot restored_a || e2e_fail "expected the window back on the screen"
+  sleep 0.5
+  compositor_screenshot restored_b || e2e_fail "expected the window back on the screen"
+  e2e_pixels sprites restored_a restored_b
+  e2e_pixels field-differs restored_a restored_b
+  read -r wall_hidden kit_hidden < <(entry_ms "window out of sight")
+  read -r wall_shown kit_shown < <(entry_ms "window in sight again")
+  wall=$((wall_shown - wall_hidden))
+  kit=$((kit_shown - kit_hidden))
+  [ "$wall" -ge $((HIDDEN_SECONDS * 1000)) ] ||
+    e2e_fail "expected at least $((HIDDEN_SECONDS * 1000)) ms between the entries, got $wall ms"
+  [ "$kit" -ge 0 ] && [ "$kit" -le "$KIT_MS_MAX" ] ||
+    e2e_fail "expected the kit's clock to stand still while out of sight (at most $KIT_MS_MAX ms), got $kit ms in $wall ms"
+  press_escape
+  e2e_expect_clean_end
+  e2e_pass "on weston, minimised: $idle CPU ticks in $HIDDEN_SECONDS s, the clock still for" \
+    "$wall ms; the flock runs on after Super+Tab"
+  exit 0
+fi
+
+if [ "$mode" = box ]; then
+  launch_on wayland
+  box=""
+  for tries in $(seq 100); do
+    e2e_running || e2e_fail "expected the program to wait on its box, got it ended"
+    box=$(pgrep -P "$FLOCK_PID" -x zenity | head -1)
+    [ -n "$box" ] && break
+    sleep 0.1
+  done
+  [ -n "$box" ] || e2e_fail "expected SDL's box (a zenity dialog) within 10 s, got none"
+  tr '\0' '\n' <"/proc/$box/cmdline" | grep -qx -- "Texture Load Error" ||
+    e2e_fail "expected the box titled Texture Load Error, got $(tr '\0' ' ' <"/proc/$box/cmdline")"
+  sleep 0.5
+  kill -0 "$box" 2>/dev/null || e2e_fail "expected the box to wait for the user, got it gone"
+  ! compositor_screenshot before_box ||
+    e2e_fail "expected no frame of the program while its box waits"
+  # The box has weston's keyboard focus: Return presses its OK button.
+  DISPLAY="$XVFB_DISPLAY" xdotool key Return
+  for tries in $(seq 40); do
+    kill -0 "$box" 2>/dev/null || break
+    sleep 0.05
+  done
+  ! kill -0 "$box" 2>/dev/null || e2e_fail "expected Return to dismiss the box within 2 s"
+  wait_first_frame wayland
+  sleep 0.8
+  e2e_running || e2e_fail "expected the run to go on after the box, got an end"
+  compositor_screenshot after_box || e2e_fail "expected the window in the compositor's screenshot"
+  e2e_pixels text-only after_box
+  press_escape
+  e2e_expect_clean_end '^flock: .*enemyBullet\.png'
+  grep -q 'class="error".*enemyBullet\.png' "$E2E_LOG" ||
+    e2e_fail "expected an error entry naming enemyBullet.png in kit_log.html, got none"
+  ! grep -q "cannot show the message box" "$E2E_LOG" ||
+    e2e_fail "expected the box shown, got $(grep -o 'cannot show the message box[^<]*' "$E2E_LOG")"
+  e2e_pass "on weston (wayland) the missing sprite shows its box, Return dismisses it, and" \
+    "the empty world runs on until Escape"
   exit 0
 fi
 
