@@ -20,18 +20,27 @@ struct Globals
 {
     wl_shm* shm = nullptr;
     wl_compositor* compositor = nullptr;
+    wl_subcompositor* subcompositor = nullptr;
 };
 
+// wl_surface.damage_buffer came with version 4 of the compositor's surfaces.
+constexpr std::uint32_t kCompositorVersion = 4;
+
 void Global(void* data, wl_registry* registry, std::uint32_t name, const char* interface,
-            std::uint32_t)
+            std::uint32_t version)
 {
     auto* globals = static_cast<Globals*>(data);
     if (std::strcmp(interface, wl_shm_interface.name) == 0 && !globals->shm)
         globals->shm =
             static_cast<wl_shm*>(wl_registry_bind(registry, name, &wl_shm_interface, 1));
-    else if (std::strcmp(interface, wl_compositor_interface.name) == 0 && !globals->compositor)
+    else if (std::strcmp(interface, wl_compositor_interface.name) == 0 &&
+             !globals->compositor && version >= kCompositorVersion)
         globals->compositor = static_cast<wl_compositor*>(
-            wl_registry_bind(registry, name, &wl_compositor_interface, 1));
+            wl_registry_bind(registry, name, &wl_compositor_interface, kCompositorVersion));
+    else if (std::strcmp(interface, wl_subcompositor_interface.name) == 0 &&
+             !globals->subcompositor)
+        globals->subcompositor = static_cast<wl_subcompositor*>(
+            wl_registry_bind(registry, name, &wl_subcompositor_interface, 1));
 }
 
 void GlobalRemoved(void*, wl_registry*, std::uint32_t)
@@ -81,7 +90,8 @@ bool WaylandShmSurface::Open(SDL_Window* window, int widthValue, int heightValue
     height = heightValue;
     stride = static_cast<std::size_t>(width) * 4;
     bufferBytes = stride * static_cast<std::size_t>(height);
-    memoryBytes = bufferBytes * kBuffers;
+    // The frames' buffers, then the window surface's own.
+    memoryBytes = bufferBytes * (kBuffers + 1);
     // The kit's requests and events go through a queue of its own, so that SDL's
     // dispatching of the display's default queue never runs the kit's listeners.
     queue = wl_display_create_queue(display);
@@ -103,11 +113,13 @@ bool WaylandShmSurface::Open(SDL_Window* window, int widthValue, int heightValue
     wl_registry_destroy(registry);
     shm = globals.shm;
     compositor = globals.compositor;
-    if (!answered || !shm || !compositor)
+    subcompositor = globals.subcompositor;
+    if (!answered || !shm || !compositor || !subcompositor)
     {
-        *whyNot = !answered ? "the compositor did not answer"
-                  : !shm    ? "the compositor offers no wl_shm"
-                            : "the compositor offers no wl_compositor";
+        *whyNot = !answered     ? "the compositor did not answer"
+                  : !shm        ? "the compositor offers no wl_shm"
+                  : !compositor ? "the compositor offers no wl_compositor of version 4"
+                                : "the compositor offers no wl_subcompositor";
         Close();
         return false;
     }
@@ -136,6 +148,9 @@ bool WaylandShmSurface::Open(SDL_Window* window, int widthValue, int heightValue
                                                 WL_SHM_FORMAT_XRGB8888);
         wl_buffer_add_listener(each.buffer, &kBufferListener, this);
     }
+    windowBuffer = wl_shm_pool_create_buffer(
+        pool, static_cast<std::int32_t>(bufferBytes * kBuffers), width, height,
+        static_cast<std::int32_t>(stride), WL_SHM_FORMAT_XRGB8888);
     wl_shm_pool_destroy(pool);
     // XRGB8888 is the frame buffer's own layout (B, G, R, unshown in memory), which
     // every compositor supports.
@@ -147,23 +162,40 @@ bool WaylandShmSurface::Open(SDL_Window* window, int widthValue, int heightValue
         return false;
     }
     SDL_SetSurfaceBlendMode(target, SDL_BLENDMODE_NONE);
-    frameSurface = static_cast<wl_surface*>(wl_proxy_create_wrapper(info.info.wl.surface));
-    if (!frameSurface)
+    // The frames go to a surface of the kit's own, a sub-surface over the whole window
+    // that the compositor takes each frame from as soon as it is committed. SDL damages
+    // its window surface whole after each of its frame callbacks; drawn into that
+    // surface, every other frame would be painted whole.
+    surface = wl_compositor_create_surface(compositor);
+    subsurface = surface ? wl_subcompositor_get_subsurface(subcompositor, surface,
+                                                           info.info.wl.surface)
+                         : nullptr;
+    wl_region* opaque = wl_compositor_create_region(compositor);
+    wl_region* none = wl_compositor_create_region(compositor);
+    if (!subsurface || !opaque || !none)
     {
-        *whyNot = "no wrapper of the window's surface for its frame callbacks";
+        if (opaque)
+            wl_region_destroy(opaque);
+        if (none)
+            wl_region_destroy(none);
+        *whyNot = "no Wayland sub-surface for the frames";
         Close();
         return false;
     }
-    wl_proxy_set_queue(reinterpret_cast<wl_proxy*>(frameSurface), queue);
-    surface = info.info.wl.surface;
+    wl_subsurface_set_desync(subsurface);
     // Every pixel is shown opaque: the compositor need not draw what lies under the
-    // window, nor blend the window over it. Taken with the first frame's commit.
-    if (wl_region* opaque = wl_compositor_create_region(compositor))
-    {
-        wl_region_add(opaque, 0, 0, width, height);
-        wl_surface_set_opaque_region(surface, opaque);
-        wl_region_destroy(opaque);
-    }
+    // frames, nor blend them over it. The pointer goes through to SDL's surface.
+    wl_region_add(opaque, 0, 0, width, height);
+    wl_surface_set_opaque_region(surface, opaque);
+    wl_region_destroy(opaque);
+    wl_surface_set_input_region(surface, none);
+    wl_region_destroy(none);
+    // The window shows once its own surface has a picture (black, under the frames);
+    // its sub-surface shows only then.
+    windowSurface = info.info.wl.surface;
+    wl_surface_attach(windowSurface, windowBuffer, 0, 0);
+    wl_surface_damage_buffer(windowSurface, 0, 0, width, height);
+    wl_surface_commit(windowSurface);
     return true;
 }
 
@@ -182,12 +214,22 @@ void WaylandShmSurface::Close()
         wl_callback_destroy(frameCallback);
     frameCallback = nullptr;
     framesAnswered = 0;
-    if (frameSurface)
-        wl_proxy_wrapper_destroy(frameSurface);
-    frameSurface = nullptr;
+    if (subsurface)
+        wl_subsurface_destroy(subsurface);
+    subsurface = nullptr;
+    if (surface)
+        wl_surface_destroy(surface);
+    surface = nullptr;
+    if (windowBuffer)
+        wl_buffer_destroy(windowBuffer);
+    windowBuffer = nullptr;
+    windowSurface = nullptr;
     if (shm)
         wl_shm_destroy(shm);
     shm = nullptr;
+    if (subcompositor)
+        wl_subcompositor_destroy(subcompositor);
+    subcompositor = nullptr;
     if (compositor)
         wl_compositor_destroy(compositor);
     compositor = nullptr;
@@ -197,7 +239,6 @@ void WaylandShmSurface::Close()
     if (target)
         SDL_FreeSurface(target);
     target = nullptr;
-    surface = nullptr;
     display = nullptr;
     frameNumber = 0;
     for (FrameRects& each : history)
@@ -270,9 +311,18 @@ void WaylandShmSurface::AskFrame()
 {
     if (frameCallback)
         return;
-    frameCallback = wl_surface_frame(frameSurface);
+    frameCallback = wl_surface_frame(surface);
     if (frameCallback)
         wl_callback_add_listener(frameCallback, &kFrameListener, this);
+}
+
+void WaylandShmSurface::Commit()
+{
+    wl_surface_commit(surface);
+    // SDL's surface too, with what SDL and its decorations left pending there (their
+    // pictures, an answer to the compositor's configure). SDL's whole damage with it
+    // lies under the frames, which are opaque: a compositor draws nothing for it.
+    wl_surface_commit(windowSurface);
 }
 
 bool WaylandShmSurface::Dispatch()
@@ -314,7 +364,7 @@ bool WaylandShmSurface::Show(const SDL_Rect* rects, int count)
         if (frameCallback)
             return true;
         AskFrame();
-        wl_surface_commit(surface);
+        Commit();
         if (wl_display_flush(display) < 0 && errno != EAGAIN)
             return SDL_SetError("the Wayland compositor's connection failed: %s",
                                 std::strerror(errno)) == 0;
@@ -338,7 +388,7 @@ bool WaylandShmSurface::Show(const SDL_Rect* rects, int count)
             wl_surface_damage_buffer(surface, changed.rects[index].x, changed.rects[index].y,
                                      changed.rects[index].w, changed.rects[index].h);
     AskFrame();
-    wl_surface_commit(surface);
+    Commit();
     buffer->busy = true;
     if (wl_display_flush(display) < 0 && errno != EAGAIN)
         return SDL_SetError("the Wayland compositor's connection failed: %s",

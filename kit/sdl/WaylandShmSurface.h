@@ -1,9 +1,9 @@
 #pragma once
 // The window's picture on SDL's wayland driver without SDL's framebuffer acceleration:
-// frames are drawn into a surface of the kit's own, then copied into one of a few
-// wl_shm buffers attached to the wl_surface SDL made (SDL keeps the window, its
-// decorations and its input), with wl_surface.damage_buffer for only the rectangles
-// that changed. A buffer the compositor still holds is never written; one that missed
+// frames are drawn into an SDL surface of the kit's own, then copied into one of a few
+// wl_shm buffers attached to a Wayland sub-surface that covers the wl_surface SDL made
+// (SDL keeps the window, its decorations and its input), with wl_surface.damage_buffer
+// for only the rectangles that changed. A buffer the compositor still holds is never written; one that missed
 // frames gets their rectangles too.
 
 #include <SDL.h>
@@ -18,6 +18,8 @@ struct wl_compositor;
 struct wl_display;
 struct wl_event_queue;
 struct wl_shm;
+struct wl_subcompositor;
+struct wl_subsurface;
 struct wl_surface;
 
 class WaylandShmSurface
@@ -80,6 +82,8 @@ private:
     Buffer* FreeBuffer();
     // Asks for a frame callback with the next commit, unless one is awaited.
     void AskFrame();
+    // Commits the frames' surface, then SDL's under it.
+    void Commit();
     void CopyRect(Buffer& into, const SDL_Rect& rect) const;
     void Bring(Buffer& into);
 
@@ -88,8 +92,12 @@ private:
     wl_event_queue* queue = nullptr;
     wl_shm* shm = nullptr;
     wl_compositor* compositor = nullptr;
-    // SDL's surface, with the callbacks made through it on the kit's queue.
-    wl_surface* frameSurface = nullptr;
+    wl_subcompositor* subcompositor = nullptr;
+    // SDL's surface, with a black picture of its own under the frames.
+    wl_surface* windowSurface = nullptr;
+    wl_buffer* windowBuffer = nullptr;
+    // The frames' surface (made on the kit's queue, as its callbacks are), over SDL's.
+    wl_subsurface* subsurface = nullptr;
     wl_callback* frameCallback = nullptr;
     std::uint64_t framesAnswered = 0;
     int width = 0;

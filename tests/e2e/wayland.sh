@@ -38,27 +38,16 @@ XVFB_SCREEN_SIZE=1024x768 e2e_xvfb
 XVFB_DISPLAY="$DISPLAY"
 # The compositor's sockets live in a runtime folder of the test's own.
 runtime="$WORK.runtime"
-mkdir -m 700 "$runtime"
 e2e_remove_at_exit "$runtime"
-socket=wayland-flock-e2e
-XDG_RUNTIME_DIR="$runtime" weston --backend=x11-backend.so --use-pixman --xwayland \
-  --idle-time=0 --debug --socket="$socket" --width=1024 --height=768 \
-  >"$WORK/weston.log" 2>&1 &
-weston_pid=$!
-e2e_stop_at_exit "$weston_pid"
-
-# Ready once its socket exists and XWayland listens on its X display.
-xwayland_display=""
-for tries in $(seq 100); do
-  kill -0 "$weston_pid" 2>/dev/null ||
-    e2e_fail "expected weston to start, got it ended: $(tail -5 "$WORK/weston.log")"
-  xwayland_display=$(sed -n 's/.*xserver listening on display \(:[0-9]*\).*/\1/p' \
-                       "$WORK/weston.log" | head -1)
-  [ -S "$runtime/$socket" ] && [ -n "$xwayland_display" ] && break
-  sleep 0.1
-done
-[ -S "$runtime/$socket" ] && [ -n "$xwayland_display" ] ||
+source "$E2E_DIR/../../scripts/weston.sh"
+weston_start "$runtime" "$WORK/weston.log"
+started=$?
+[ -z "${WESTON_PID:-}" ] || e2e_stop_at_exit "$WESTON_PID"
+[ "$started" -eq 0 ] ||
   e2e_fail "expected weston's socket and XWayland within 10 s, got: $(tail -5 "$WORK/weston.log")"
+weston_pid=$WESTON_PID
+socket=$WESTON_SOCKET
+xwayland_display=$WESTON_X_DISPLAY
 
 # compositor_screenshot NAME: the compositor's whole screen, then the program's client
 # area in it as NAME.ppm. Fails unless the area is there.
