@@ -253,12 +253,15 @@ WaylandShmSurface::Buffer* WaylandShmSurface::FreeBuffer()
     {
         if (wl_display_dispatch_queue_pending(display, queue) < 0)
             return nullptr;
-        Buffer* oldest = nullptr;
+        // The free buffer with the latest picture needs the fewest frames' rectangles
+        // copied into it: with a compositor that lets go of a buffer as soon as the next
+        // one is committed, only the last frame's and this one's.
+        Buffer* latest = nullptr;
         for (Buffer& each : buffers)
-            if (!each.busy && (!oldest || each.frame < oldest->frame))
-                oldest = &each;
-        if (oldest)
-            return oldest;
+            if (!each.busy && (!latest || each.frame > latest->frame))
+                latest = &each;
+        if (latest)
+            return latest;
         if (wl_display_roundtrip_queue(display, queue) < 0)
             return nullptr;
     }
