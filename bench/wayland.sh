@@ -25,6 +25,7 @@ done
 work=$(mktemp -d "${TMPDIR:-/tmp}/flock-bench-wayland.XXXXXX")
 source "$root/scripts/xvfb.sh"
 source "$root/scripts/weston.sh"
+source "$root/bench/kit_run.sh"
 cleanup() {
   [ -z "${flock_pid:-}" ] || kill "$flock_pid" 2>/dev/null || true
   if [ -n "${WESTON_PID:-}" ]; then
@@ -48,18 +49,6 @@ xdotool mousemove 4 4
 cp "$(dirname "$flock")/enemyBullet.png" "$work/"
 export XDG_STATE_HOME="$work/state"
 kit_log="$XDG_STATE_HOME/flock/kit_log.html"
-
-# cpu_ticks PID...: user and system clock ticks of the processes together (0 for none).
-cpu_ticks() {
-  local pid total=0 fields
-  for pid in "$@"; do
-    [ -n "$pid" ] && [ -r "/proc/$pid/stat" ] || continue
-    fields=$(sed 's/.*) //' "/proc/$pid/stat")
-    set -- $fields
-    total=$((total + ${12} + ${13}))
-  done
-  echo "$total"
-}
 
 # Weston starts its Xwayland on the first X client, and keeps it.
 xwayland_pid() {
@@ -110,25 +99,7 @@ run() {
   wait "$flock_pid" || true
   flock_pid=""
   [ "$way" != x11 ] || xdotool mousemove 4 4
-  python3 - "$kit_log" "$elapsed_ns" "$(getconf CLK_TCK)" "$program" "$weston" \
-    "$xwayland_ticks" "$xvfb" <<'PY'
-import re
-import sys
-
-log, elapsed_ns, hz, *ticks = sys.argv[1], *map(int, sys.argv[2:])
-text = open(log, encoding="utf-8").read()
-rate = float(re.search(r"([0-9.]+) frames per second", text).group(1))
-started = re.search(r"first frame (\d+) ms after SDL started and (\d+) ms after the process", text)
-frames = rate * elapsed_ns / 1e9
-shown = re.search(r"frames shown whole: (\d+), by changed rectangles: (\d+) \(on average ([0-9.]+) %", text)
-share = "no frame by rectangles"
-if shown:
-    whole, partial, area = int(shown.group(1)), int(shown.group(2)), shown.group(3)
-    share = f"{100 * partial / max(1, whole + partial):.1f} % of frames by rectangles, {area} % of the frame each"
-per_frame = [t / hz * 1e6 / frames for t in ticks]
-print(f"{sum(per_frame):.0f} " + " ".join(f"{p:.0f}" for p in per_frame) +
-      f" {rate:.1f} {started.group(2)}|{share}")
-PY
+  kit_run_figures "$kit_log" "$elapsed_ns" "$program" "$weston" "$xwayland_ticks" "$xvfb"
 }
 
 echo "Cores: $(nproc); $rounds rounds of $seconds s per way, paced, after $warmup s of warm-up"
