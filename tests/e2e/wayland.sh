@@ -10,18 +10,21 @@
 # two alike to the pixel. minimise clicks the minimise button that libdecor draws over
 # the window on SDL's wayland driver: the compositor then paints the window no more,
 # the kit takes its unanswered frame callback for the window out of sight, sleeps and
-# holds its clock still, and weston's window switcher (Super+Tab) brings it back. box
+# holds its clock still, and weston's window switcher (Super+Tab) brings it back. asleep
+# lets weston put its screen to sleep after a few seconds without input: the same out of
+# sight, and a key brings the screen and the window back. box
 # runs without the sprite: the "Texture Load Error" box (SDL shows it through zenity
 # there) waits for the user, Return dismisses it, and the window then shows its texts
 # until Escape.
-# Usage: wayland.sh FLOCK_BINARY wayland|xwayland|partial|minimise|box
+# Usage: wayland.sh FLOCK_BINARY wayland|xwayland|partial|minimise|asleep|box
 set -uo pipefail
 source "$(dirname "$0")/common.sh"
 
 mode="${2:-}"
 case "$mode" in
-  wayland | xwayland | partial | minimise | box) ;;
-  *) echo "FAIL: expected the mode wayland, xwayland, partial, minimise or box, got '$mode'" >&2
+  wayland | xwayland | partial | minimise | asleep | box) ;;
+  *) echo "FAIL: expected the mode wayland, xwayland, partial, minimise, asleep or box," \
+       "got '$mode'" >&2
      exit 1 ;;
 esac
 for tool in weston weston-screenshooter Xwayland convert xdotool zenity; do
@@ -40,7 +43,11 @@ XVFB_DISPLAY="$DISPLAY"
 runtime="$WORK.runtime"
 e2e_remove_at_exit "$runtime"
 source "$E2E_DIR/../../scripts/weston.sh"
-weston_start "$runtime" "$WORK/weston.log"
+# Seconds without input before weston puts its screen to sleep (asleep only).
+IDLE_SECONDS=3
+idle=0
+[ "$mode" != asleep ] || idle=$IDLE_SECONDS
+weston_start "$runtime" "$WORK/weston.log" "$idle"
 started=$?
 [ -z "${WESTON_PID:-}" ] || e2e_stop_at_exit "$WESTON_PID"
 [ "$started" -eq 0 ] ||
@@ -171,11 +178,71 @@ cpu_ticks() {
   awk '{ print $14 + $15 }' "/proc/$FLOCK_PID/stat"
 }
 
+# At 100 ticks a second: the paced run takes about 10 in the 2 s measured.
+IDLE_TICKS_MAX=5
+# Kit time that may pass between the entries out of sight and back in sight.
+KIT_MS_MAX=20
+HIDDEN_SECONDS=2
+
+# expect_still_while_hidden: the program takes at most IDLE_TICKS_MAX of CPU in
+# HIDDEN_SECONDS; sets IDLE_TICKS.
+expect_still_while_hidden() {
+  local before
+  before=$(cpu_ticks)
+  sleep "$HIDDEN_SECONDS"
+  IDLE_TICKS=$(($(cpu_ticks) - before))
+  [ "$IDLE_TICKS" -le "$IDLE_TICKS_MAX" ] ||
+    e2e_fail "expected at most $IDLE_TICKS_MAX CPU ticks in $HIDDEN_SECONDS s out of sight, got $IDLE_TICKS"
+}
+
+# expect_back_in_sight: once the kit's log says the window is in sight again, the flock
+# moves on the compositor's screen, and the kit's clock stood still in between; sets
+# HIDDEN_MS to the wall time between the two entries.
+expect_back_in_sight() {
+  local wall_hidden kit_hidden wall_shown kit_shown kit
+  wait_entry "window in sight again" 3 ||
+    e2e_fail "expected the kit's log to say the window came back in sight, got none"
+  sleep 0.5
+  e2e_running || e2e_fail "expected the run to go on back in sight, got an end"
+  compositor_screenshot back_a || e2e_fail "expected the window back on the screen"
+  sleep 0.5
+  compositor_screenshot back_b || e2e_fail "expected the window back on the screen"
+  e2e_pixels sprites back_a back_b
+  e2e_pixels field-differs back_a back_b
+  read -r wall_hidden kit_hidden < <(entry_ms "window out of sight")
+  read -r wall_shown kit_shown < <(entry_ms "window in sight again")
+  HIDDEN_MS=$((wall_shown - wall_hidden))
+  kit=$((kit_shown - kit_hidden))
+  [ "$HIDDEN_MS" -ge $((HIDDEN_SECONDS * 1000)) ] ||
+    e2e_fail "expected at least $((HIDDEN_SECONDS * 1000)) ms between the entries, got $HIDDEN_MS ms"
+  [ "$kit" -ge 0 ] && [ "$kit" -le "$KIT_MS_MAX" ] ||
+    e2e_fail "expected the kit's clock to stand still while out of sight (at most $KIT_MS_MAX ms), got $kit ms in $HIDDEN_MS ms"
+}
+
+if [ "$mode" = asleep ]; then
+  # No screenshot until the screen is awake again: the screenshooter waits for a
+  # repaint that a sleeping screen never makes. The first frame is told by the log.
+  launch_on wayland
+  for tries in $(seq 40); do
+    e2e_running || e2e_fail "expected the window on wayland, got the program ended"
+    grep -q "frames are shown by their changed rectangles" "$E2E_LOG" 2>/dev/null && break
+    sleep 0.1
+  done
+  wait_entry "window out of sight" $((IDLE_SECONDS + 5)) ||
+    e2e_fail "expected the kit's log to say the window went out of sight once weston's" \
+      "screen slept, got none"
+  expect_still_while_hidden
+  # A key on the Xvfb wakes weston; Shift means nothing to the program.
+  DISPLAY="$XVFB_DISPLAY" xdotool key shift
+  expect_back_in_sight
+  press_escape
+  e2e_expect_clean_end
+  e2e_pass "on weston, its screen asleep: $IDLE_TICKS CPU ticks in $HIDDEN_SECONDS s, the" \
+    "clock still for $HIDDEN_MS ms; the flock runs on once a key woke the screen"
+  exit 0
+fi
+
 if [ "$mode" = minimise ]; then
-  # At 100 ticks a second: the paced run takes about 10 in the 2 s measured.
-  IDLE_TICKS_MAX=5
-  KIT_MS_MAX=20
-  HIDDEN_SECONDS=2
   launch_on wayland
   wait_first_frame wayland
   sleep 1
@@ -189,37 +256,17 @@ if [ "$mode" = minimise ]; then
     e2e_fail "expected the kit's log to say the window went out of sight, got none"
   ! compositor_screenshot hidden ||
     e2e_fail "expected the window gone from the compositor's screen once minimised"
-  before=$(cpu_ticks)
-  sleep "$HIDDEN_SECONDS"
-  idle=$(($(cpu_ticks) - before))
-  [ "$idle" -le "$IDLE_TICKS_MAX" ] ||
-    e2e_fail "expected at most $IDLE_TICKS_MAX CPU ticks in $HIDDEN_SECONDS s minimised, got $idle"
+  expect_still_while_hidden
   # Super+Tab, Super held until the switcher has chosen the window: weston brings it
   # back and gives it the keyboard.
   DISPLAY="$XVFB_DISPLAY" xdotool keydown super key Tab
   sleep 0.3
   DISPLAY="$XVFB_DISPLAY" xdotool keyup super
-  wait_entry "window in sight again" 3 ||
-    e2e_fail "expected the kit's log to say the window came back in sight, got none"
-  sleep 0.5
-  e2e_running || e2e_fail "expected the run to go on after the restore, got an end"
-  compositor_screenshot restored_a || e2e_fail "expected the window back on the screen"
-  sleep 0.5
-  compositor_screenshot restored_b || e2e_fail "expected the window back on the screen"
-  e2e_pixels sprites restored_a restored_b
-  e2e_pixels field-differs restored_a restored_b
-  read -r wall_hidden kit_hidden < <(entry_ms "window out of sight")
-  read -r wall_shown kit_shown < <(entry_ms "window in sight again")
-  wall=$((wall_shown - wall_hidden))
-  kit=$((kit_shown - kit_hidden))
-  [ "$wall" -ge $((HIDDEN_SECONDS * 1000)) ] ||
-    e2e_fail "expected at least $((HIDDEN_SECONDS * 1000)) ms between the entries, got $wall ms"
-  [ "$kit" -ge 0 ] && [ "$kit" -le "$KIT_MS_MAX" ] ||
-    e2e_fail "expected the kit's clock to stand still while out of sight (at most $KIT_MS_MAX ms), got $kit ms in $wall ms"
+  expect_back_in_sight
   press_escape
   e2e_expect_clean_end
-  e2e_pass "on weston, minimised: $idle CPU ticks in $HIDDEN_SECONDS s, the clock still for" \
-    "$wall ms; the flock runs on after Super+Tab"
+  e2e_pass "on weston, minimised: $IDLE_TICKS CPU ticks in $HIDDEN_SECONDS s, the clock" \
+    "still for $HIDDEN_MS ms; the flock runs on after Super+Tab"
   exit 0
 fi
 
