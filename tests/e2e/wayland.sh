@@ -43,8 +43,9 @@ XVFB_DISPLAY="$DISPLAY"
 runtime="$WORK.runtime"
 e2e_remove_at_exit "$runtime"
 source "$E2E_DIR/../../scripts/weston.sh"
-# Seconds without input before weston puts its screen to sleep (asleep only).
-IDLE_SECONDS=3
+# Seconds without input before weston puts its screen to sleep (asleep only): more than
+# twice what the test takes between the key that wakes it and Escape.
+IDLE_SECONDS=5
 idle=0
 [ "$mode" != asleep ] || idle=$IDLE_SECONDS
 weston_start "$runtime" "$WORK/weston.log" "$idle"
@@ -235,6 +236,8 @@ if [ "$mode" = asleep ]; then
   # A key on the Xvfb wakes weston; Shift means nothing to the program.
   DISPLAY="$XVFB_DISPLAY" xdotool key shift
   expect_back_in_sight
+  # The pointer moved on the panel keeps the screen awake for Escape.
+  DISPLAY="$XVFB_DISPLAY" xdotool mousemove 4 5 mousemove 4 4
   press_escape
   e2e_expect_clean_end
   e2e_pass "on weston, its screen asleep: $IDLE_TICKS CPU ticks in $HIDDEN_SECONDS s, the" \
