@@ -21,6 +21,7 @@ scripts/install-packages.sh twm xdotool
 root=$(pwd)
 work=$(mktemp -d "${TMPDIR:-/tmp}/flock-bench-wine.XXXXXX")
 source scripts/xvfb.sh
+source bench/kit_run.sh
 # Ends the window manager, every process of the prefix (the server, the services Wine
 # started) and Xvfb, and removes the work folder.
 cleanup() {
@@ -56,20 +57,10 @@ server_pid=$!
 sleep 0.5
 cp "$root/build-windows/flock.exe" "$root/build-windows/enemyBullet.png" "$work/"
 
-# cpu_ticks PID...: user and system clock ticks of the processes together.
-cpu_ticks() {
-  local pid total=0 fields
-  for pid in "$@"; do
-    fields=$(sed 's/.*) //' "/proc/$pid/stat")
-    set -- $fields
-    total=$((total + ${12} + ${13}))
-  done
-  echo "$total"
-}
-
 # run WAY: one paced run of SECONDS after the warm-up; prints the microseconds of CPU
-# per frame of the program, the Wine server (Windows runs) and the X server, and
-# the share of frames shown by changed rectangles.
+# per frame in total and of the program, the Wine server (Windows runs) and the X
+# server, the frame rate and the start-up time, and the share of frames shown by
+# changed rectangles.
 run() {
   local way="$1" pid log="$work/$1.log"
   # Where the kit keeps its log: the user's state folder, on Windows the prefix's.
@@ -84,8 +75,6 @@ run() {
   esac
   pid=$!
   sleep "$warmup"
-  local hz
-  hz=$(getconf CLK_TCK)
   local start_ns
   start_ns=$(date +%s%N)
   local program_before server_before x_before
@@ -106,24 +95,8 @@ run() {
   xdotool key Escape
   wait "$pid" || true
   cp "$kit_log" "$log"
-  python3 - "$log" "$elapsed_ns" "$hz" "$((program_after - program_before))" \
-    "$((server_after - server_before))" "$((x_after - x_before))" <<'PY'
-import re
-import sys
-
-log, elapsed_ns, hz, program, server, x = sys.argv[1], *map(int, sys.argv[2:])
-text = open(log, encoding="utf-8").read()
-rate = float(re.search(r"([0-9.]+) frames per second", text).group(1))
-frames = rate * elapsed_ns / 1e9
-shown = re.search(r"frames shown whole: (\d+), by changed rectangles: (\d+) \(on average ([0-9.]+) %", text)
-share = "-"
-if shown:
-    whole, partial, area = int(shown.group(1)), int(shown.group(2)), shown.group(3)
-    share = f"{100 * partial / max(1, whole + partial):.1f} % of frames by rectangles, {area} % of the frame each"
-per_frame = lambda ticks: ticks / hz * 1e6 / frames
-print(f"{per_frame(program + server + x):.0f} {per_frame(program):.0f} {per_frame(server):.0f} "
-      f"{per_frame(x):.0f} {rate:.1f}|{share}")
-PY
+  kit_run_figures "$log" "$elapsed_ns" "$((program_after - program_before))" \
+    "$((server_after - server_before))" "$((x_after - x_before))"
 }
 
 echo "Cores: $(nproc); $rounds rounds of $seconds s per way, paced, after $warmup s of warm-up"
@@ -142,7 +115,7 @@ import sys
 
 ways = {}
 for line in open(sys.argv[1]):
-    way, total, program, server, x, rate = line.split()
+    way, total, program, server, x, rate, startup = line.split()
     ways.setdefault(way, []).append((float(total), float(program), float(server), float(x)))
 goal = float(sys.argv[2])
 names = {"partial": "Win32 core under Wine, changed rectangles",

@@ -17,6 +17,9 @@ namespace
 // Room for every text one frame can queue, and the readout's label and ten digits: the
 // least recently used surface the cache lets go is then never one this frame shows.
 constexpr std::size_t kTextCacheSize = WindowCore::kQueuedTextCapacity + 11;
+// How long a wait for the compositor lasts at most while the window is out of sight, so
+// that a signal delivered elsewhere is still seen.
+constexpr int kHiddenWaitMs = 500;
 
 bool IsFallbackDriver(const char* driver)
 {
@@ -129,6 +132,13 @@ bool SdlCore::OpenWindow(int* width, int* height, bool fullscreen, WindowFacts* 
     SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
     SDL_GetWindowSize(window, width, height);
     windowFacts->where = std::string("on SDL's ") + driver + " driver";
+    if (std::strcmp(driver, "wayland") == 0)
+    {
+        hiddenWords = "window out of sight (no frame callback from the compositor for " +
+                      std::to_string(FrameCallbackWatch::kSilenceMs) + " ms)";
+        windowFacts->hiddenWords = hiddenWords.c_str();
+        windowFacts->shownWords = "window in sight again (the compositor painted it)";
+    }
     SDL_DisplayMode mode;
     windowFacts->refreshHz = SDL_GetWindowDisplayMode(window, &mode) == 0 ? mode.refresh_rate : 0;
     return true;
@@ -148,6 +158,9 @@ bool SdlCore::OpenFrames(const std::uint8_t* frame)
         KitLog::Info("the frames go through SDL's framebuffer acceleration: the kit's "
                      "Wayland buffers cannot be used (" + whyNoShm + ")");
         SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "1");
+        KitLog::Info("a minimised window is not told apart here: SDL's wayland driver tells "
+                     "no minimise, and without the kit's Wayland buffers no frame callbacks "
+                     "tell it either; the clock runs on while the window is out of sight");
     }
     SDL_ClearError();
     if (!shmSurface.IsOpen() && !SDL_GetWindowSurface(window))
@@ -191,6 +204,11 @@ void SdlCore::CloseWindow()
         KitLog::Info(presenter.CheckFigures());
     if (window)
         Figures().SetDisplayServer(serverCpu.Describe(Figures().FramesShown()));
+    if (WatchingFrames())
+        KitLog::Info("frame callbacks: " + std::to_string(shmSurface.FramesAnswered()) +
+                     " answered, the window in sight waited at most " +
+                     std::to_string(sightWatch.LongestWaitMs()) + " ms for one (out of sight "
+                     "after " + std::to_string(FrameCallbackWatch::kSilenceMs) + " ms)");
     texts.Release();
     texts.GetRenderer().Close();
     shmSurface.Close();
@@ -246,7 +264,8 @@ void SdlCore::HandleEvent(const SDL_Event& event)
         break;
     case SDL_WINDOWEVENT_MINIMIZED:
     case SDL_WINDOWEVENT_HIDDEN:
-        WindowHidden(true);
+        if (!WatchingFrames())
+            WindowHidden(true);
         break;
     case SDL_WINDOWEVENT_SIZE_CHANGED:
         presenter.PresentWholeNext();
@@ -256,6 +275,26 @@ void SdlCore::HandleEvent(const SDL_Event& event)
     case SDL_WINDOWEVENT_EXPOSED:
         // The window's picture may be gone: the next frame is shown whole.
         presenter.PresentWholeNext();
+        if (!WatchingFrames())
+            WindowHidden(false);
+        break;
+    default:
+        break;
+    }
+}
+
+void SdlCore::WatchFrames()
+{
+    // A failed connection is told by the next frame shown, or by the wait.
+    if (!WatchingFrames() || !shmSurface.Dispatch())
+        return;
+    switch (sightWatch.Observe(ElapsedMs(Ticks()), shmSurface.FrameAwaited(),
+                               shmSurface.FramesAnswered()))
+    {
+    case FrameCallbackWatch::Change::Hidden:
+        WindowHidden(true);
+        break;
+    case FrameCallbackWatch::Change::Shown:
         WindowHidden(false);
         break;
     default:
@@ -268,15 +307,38 @@ void SdlCore::PumpEvents()
     SDL_Event event;
     while (Running() && SDL_PollEvent(&event))
         HandleEvent(event);
+    WatchFrames();
 }
 
 bool SdlCore::WaitForEvent()
 {
     SDL_Event event;
-    if (!SDL_WaitEvent(&event))
-        return false;
-    HandleEvent(event);
-    return true;
+    if (!WatchingFrames())
+    {
+        if (!SDL_WaitEvent(&event))
+            return false;
+        HandleEvent(event);
+        return true;
+    }
+    // SDL's own wait would not return for the kit's frame callback: the kit waits on the
+    // compositor's connection itself, which brings SDL's events too.
+    for (;;)
+    {
+        if (SDL_PollEvent(&event))
+        {
+            HandleEvent(event);
+            return true;
+        }
+        WatchFrames();
+        if (!sightWatch.Hidden())
+            return true;
+        if (!shmSurface.Wait(kHiddenWaitMs))
+        {
+            KitLog::Error("the Wayland compositor's connection failed while the window was "
+                          "out of sight");
+            return false;
+        }
+    }
 }
 
 void SdlCore::WaitForNextFrame(std::uint64_t sleepMs)
