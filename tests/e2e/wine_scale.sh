@@ -1,0 +1,224 @@
+#!/usr/bin/env bash
+# The Windows program under Wine at a display density above 100 % and on the whole
+# screen, on a 1920 x 1080 Xvfb, as a user of a laptop at 150 % meets it.
+# Usage: wine_scale.sh FLOCK_EXE MODE
+#   density:    at 144 dpi (LogPixels in a copy of the prefix of its own) the window
+#               opens with a 1200 x 900 client area showing the very picture of the
+#               96 dpi run's 800 x 600 one scaled 1.5 x by the nearest pixel (on the
+#               kit's stepped clock, outside the texts' rows), the texts drawn anew at
+#               that scale; changed rectangles there match whole frames to the pixel,
+#               and the kit's every-frame check finds no difference
+#   fullscreen: at 144 dpi, F11 puts the window over the whole screen (the frame in
+#               its shape between black bars), F11 again brings it back where and as
+#               large as it was; Alt+Enter does the same both ways without opening the
+#               window menu; Escape then ends the run with status 0
+set -uo pipefail
+source "$(dirname "$0")/common.sh"
+source "$(dirname "$0")/wine_common.sh"
+export XVFB_SCREEN_SIZE=1920x1080
+SCREEN=1920x1080+0+0
+
+mode="${2:?usage: wine_scale.sh FLOCK_EXE MODE}"
+# 16 ms a frame, standing still after 2.4 s of kit time (150 frames).
+CLOCK=16,2400
+
+# geometry: the main window's client area as WIDTHxHEIGHT+X+Y on the screen; the
+# window is looked up by name, as Wine may make its X window anew when its style changes.
+geometry() {
+  local id
+  id=$(xvfb_find_window Flock 0) || { echo none; return 0; }
+  FLOCK_WINDOW=$id
+  xwininfo -id "$id" | awk '/Absolute upper-left X/ { x = $4 } /Absolute upper-left Y/ { y = $4 }
+                             /Width:/ { w = $2 } /Height:/ { h = $2 }
+                             END { print w "x" h "+" x "+" y }'
+}
+
+# wait_geometry WANT WHAT: waits up to 5 s for the geometry WANT; WHAT says when.
+wait_geometry() {
+  local got tries
+  for tries in $(seq 50); do
+    got=$(geometry)
+    [ "$got" = "$1" ] && return 0
+    sleep 0.1
+  done
+  e2e_fail "expected the window at $1 $2, got $got"
+}
+
+# start DPI [NAME=VALUE]...: a run in the prefix at DPI, up to its first frame.
+start() {
+  local dpi="$1"
+  shift
+  wine_prefix "$dpi"
+  rm -f "$E2E_LOG"
+  e2e_launch "$@"
+  e2e_main_window 30
+  e2e_wait_first_frame 20
+}
+
+end_with_escape() {
+  e2e_key Escape
+  e2e_wait_exit 10
+  e2e_expect_clean_end
+}
+
+e2e_setup "$1"
+e2e_xvfb
+e2e_twm
+
+case "$mode" in
+  density)
+    # still NAME DPI SIZE [NAME=VALUE]...: a run on the stepped clock at DPI whose client
+    # area is SIZE, ending with the screenshot NAME of its still picture and its log
+    # kept as NAME.log.
+    still() {
+      local name="$1" dpi="$2" size="$3"
+      shift 3
+      start "$dpi" KIT_STEPPED_CLOCK="$CLOCK" "$@"
+      local got
+      got=$(geometry)
+      [ "${got%%+*}" = "$size" ] || e2e_fail "expected a $size client area at $dpi dpi, got $got"
+      e2e_wait_still "$name"
+      end_with_escape
+      cp "$E2E_LOG" "$WORK/$name.log"
+      grep -q "client area ${size/x/ x } at $dpi dpi" "$WORK/$name.log" ||
+        e2e_fail "expected the log to say the client area $size at $dpi dpi, got $(grep -o 'client area[^<]*' "$WORK/$name.log")"
+    }
+    still base 96 800x600
+    e2e_pixels sprites base
+    still partial 144 1200x900 KIT_PRESENT_CHECK=1
+    still whole 144 1200x900 KIT_PARTIAL_PRESENT=0
+    checked=$(grep -o 'every frame checked against the whole frame: [0-9]* frames, [0-9]* differed' \
+                "$WORK/partial.log" | tail -1)
+    checked_frames=$(echo "$checked" | grep -o '[0-9]* frames' | grep -o '[0-9]*')
+    [ "${checked_frames:-0}" -ge 100 ] && echo "$checked" | grep -q ', 0 differed' ||
+      e2e_fail "expected every one of at least 100 frames at 1200 x 900 checked alike with the whole frame, got '${checked:-no check in the log}'"
+    grep -q 'by changed rectangles: [1-9]' "$WORK/partial.log" ||
+      e2e_fail "expected frames shown by changed rectangles at 1200 x 900, got none in the log"
+    PYTHONPATH="$E2E_DIR" python3 - "$WORK/base.ppm" "$WORK/partial.ppm" "$WORK/whole.ppm" \
+      "$E2E_TEXT_WIDTH" "$E2E_TEXT_HEIGHT" <<'PY' || e2e_fail "the scaled picture is not the frame's (see above)"
+import sys
+
+import ppm
+
+base_path, partial_path, whole_path = sys.argv[1:4]
+text_width, text_height = int(sys.argv[4]), int(sys.argv[5])
+bw, bh, base = ppm.read(base_path)
+pw, ph, partial = ppm.read(partial_path)
+ww, wh, whole = ppm.read(whole_path)
+if (pw, ph) != (1200, 900) or (ww, wh) != (1200, 900) or (bw, bh) != (800, 600):
+    sys.exit(f"FAIL: expected 800 x 600 and two 1200 x 900 screenshots, got {bw} x {bh}, "
+             f"{pw} x {ph} and {ww} x {wh}")
+
+
+def pixel(data, width, x, y):
+    at = (y * width + x) * 3
+    return tuple(data[at:at + 3])
+
+
+# Changed rectangles and whole frames: one picture, texts and all.
+if partial != whole:
+    first = next(i for i in range(0, len(partial), 3) if partial[i:i + 3] != whole[i:i + 3]) // 3
+    y, x = divmod(first, pw)
+    sys.exit(f"FAIL: expected the changed-rectangle run's picture at 1200 x 900 to be the "
+             f"whole-frame run's, got ({x}, {y}) {pixel(partial, pw, x, y)} against "
+             f"{pixel(whole, ww, x, y)}")
+
+# Each window pixel shows the frame pixel its left and top edges fall in.
+text_rows = text_height + 3
+lit = 0
+for y in range(ph):
+    source_y = y * bh // ph
+    if source_y < text_rows:
+        continue
+    for x in range(pw):
+        want = pixel(base, bw, x * bw // pw, source_y)
+        got = pixel(partial, pw, x, y)
+        if got != want:
+            sys.exit(f"FAIL: expected window pixel ({x}, {y}) to show frame pixel "
+                     f"({x * bw // pw}, {source_y}) {want}, got {got}")
+        lit += got != (0, 0, 0)
+if lit < 300 * 2:
+    sys.exit(f"FAIL: expected the flock's sprites in the scaled picture, got {lit} lit pixels")
+
+# The texts are drawn anew at 1.5 x, larger than at 1 : 1 and not the 1 : 1 text scaled.
+def bright(data, width, right, top, bottom):
+    return sum(1 for y in range(top, bottom) for x in range(right)
+               if min(pixel(data, width, x, y)) >= 200)
+
+
+hint_base = bright(base, bw, text_width, 13, text_height)
+hint_scaled = bright(partial, pw, text_width * 3 // 2, 19, text_rows * 3 // 2)
+if hint_scaled < 2 * hint_base:
+    sys.exit(f"FAIL: expected the exit hint at 1.5 x to show at least twice its {hint_base} "
+             f"bright pixels at 1 : 1, got {hint_scaled}")
+blocky = sum(1 for y in range(0, text_rows * 3 // 2) for x in range(text_width * 3 // 2)
+             if pixel(partial, pw, x, y) != pixel(base, bw, x * bw // pw, y * bh // ph))
+if blocky < 50:
+    sys.exit(f"FAIL: expected the texts drawn at the window's scale, got the 1 : 1 texts "
+             f"scaled up ({blocky} pixels differ from them)")
+print(f"1200 x 900 at 144 dpi: the 800 x 600 frame scaled by the nearest pixel outside the "
+      f"texts' rows ({lit} lit pixels), changed rectangles alike with whole frames, the exit "
+      f"hint {hint_scaled} bright pixels against {hint_base} at 1 : 1, {blocky} text pixels "
+      f"unlike the 1 : 1 texts scaled")
+PY
+    e2e_pass "at 144 dpi the window opens at 1200 x 900 with the frame scaled 1.5 x, the texts drawn at that scale, and $checked"
+    ;;
+  fullscreen)
+    start 144
+    windowed=$(geometry)
+    [ "${windowed%%+*}" = 1200x900 ] || e2e_fail "expected a 1200x900 client area at 144 dpi, got $windowed"
+    sleep 0.5
+    # switch KEY WANT WHAT: KEY moves the window to WANT.
+    switch() {
+      e2e_key "$1"
+      wait_geometry "$2" "$3"
+      sleep 0.5
+      e2e_running || e2e_fail "expected the run to go on $3, got an end"
+    }
+    switch F11 "$SCREEN" "after F11"
+    e2e_screenshot whole_screen
+    PYTHONPATH="$E2E_DIR" python3 - "$WORK/whole_screen.ppm" <<'PY' || e2e_fail "the whole screen does not show the frame between bars (see above)"
+import sys
+
+import ppm
+
+width, height, data = ppm.read(sys.argv[1])
+if (width, height) != (1920, 1080):
+    sys.exit(f"FAIL: expected a 1920 x 1080 screenshot, got {width} x {height}")
+# The frame at 1440 x 1080 in the middle, 240 pixels of black on each side.
+placed_x, placed_width = 240, 1440
+stray = [(x, y) for y in range(height) for x in list(range(placed_x)) +
+         list(range(placed_x + placed_width, width)) if any(data[(y * width + x) * 3:(y * width + x) * 3 + 3])]
+if stray:
+    sys.exit(f"FAIL: expected black bars left of x = {placed_x} and from x = "
+             f"{placed_x + placed_width}, got {len(stray)} lit pixels, first {stray[0]}")
+hot = 0
+for y in range(60, height):
+    for x in range(placed_x, placed_x + placed_width):
+        r, g, b = data[(y * width + x) * 3:(y * width + x) * 3 + 3]
+        hot += r >= 128 and r - b >= 40
+if hot < 300 * 4:
+    sys.exit(f"FAIL: expected the flock's sprites at 1.8 x in the frame, got {hot} sprite-coloured pixels")
+texts = sum(1 for y in range(0, 60) for x in range(placed_x, placed_x + 300)
+            if min(data[(y * width + x) * 3:(y * width + x) * 3 + 3]) >= 200)
+if texts < 100:
+    sys.exit(f"FAIL: expected the texts at the frame's top left corner, got {texts} bright pixels there")
+print(f"whole screen: the frame at {placed_width} x {height} between black bars, "
+      f"{hot} sprite-coloured pixels, {texts} bright text pixels")
+PY
+    switch F11 "$windowed" "after F11 again"
+    switch alt+Return "$SCREEN" "after Alt+Enter"
+    switch alt+Return "$windowed" "after Alt+Enter again"
+    # Were a window menu open after Alt+Enter, Escape would close it, not end the run.
+    end_with_escape
+    [ "$(grep -c 'whole screen at kit time' "$E2E_LOG")" -eq 2 ] &&
+      [ "$(grep -c 'back in the window at kit time' "$E2E_LOG")" -eq 2 ] ||
+      e2e_fail "expected the log to tell two switches each way, got $(grep -o '[a-z ]* at kit time [0-9]* ms' "$E2E_LOG" | tr '\n' ';')"
+    shown=$(grep -o 'first frame at 1920 x 1080 shown [0-9.]* ms after the resize' "$E2E_LOG" | head -1)
+    [ -n "$shown" ] || e2e_fail "expected the log to tell the first frame at 1920 x 1080, got none"
+    e2e_pass "F11 and Alt+Enter switch between $windowed and the whole screen both ways ($shown), Escape ends the run"
+    ;;
+  *)
+    e2e_fail "unknown mode $mode"
+    ;;
+esac
