@@ -8,6 +8,9 @@
 #               kit's stepped clock, outside the texts' rows), the texts drawn anew at
 #               that scale; changed rectangles there match whole frames to the pixel,
 #               and the kit's every-frame check finds no difference
+#   resize:     resized to 1000 x 700 by the window manager, the window shows the 800 x
+#               600 run's picture at 933 x 700 by the nearest pixel between black bars,
+#               and the every-frame check finds no difference
 #   fullscreen: at 144 dpi, F11 puts the window over the whole screen (the frame in
 #               its shape between black bars), F11 again brings it back where and as
 #               large as it was; Alt+Enter does the same both ways without opening the
@@ -21,6 +24,9 @@ SCREEN=1920x1080+0+0
 mode="${2:?usage: wine_scale.sh FLOCK_EXE MODE}"
 # 16 ms a frame, standing still after 2.4 s of kit time (150 frames).
 CLOCK=16,2400
+# The frame's rows where the texts stand, drawn at the window's scale: the texts' region
+# and the few rows their larger glyphs may reach below it.
+TEXT_ROWS=$((E2E_TEXT_HEIGHT + 3))
 
 # geometry: the main window's client area as WIDTHxHEIGHT+X+Y on the screen; the
 # window is looked up by name, as Wine may make its X window anew when its style changes.
@@ -55,10 +61,64 @@ start() {
   e2e_wait_first_frame 20
 }
 
+# scaled NAME: the screenshot NAME is the still frame base.ppm scaled (scaled.py).
+scaled() {
+  PYTHONPATH="$E2E_DIR" python3 "$E2E_DIR/scaled.py" "$WORK/base.ppm" "$WORK/$1.ppm" "$TEXT_ROWS" ||
+    e2e_fail "expected $1 to show the 800 x 600 frame scaled (see above)"
+}
+
+# expect_checked NAME: the run's log NAME.log tells every one of at least 100 frames
+# checked alike with the whole frame (KIT_PRESENT_CHECK), and frames by changed
+# rectangles; sets CHECKED to the log's words.
+expect_checked() {
+  CHECKED=$(grep -o 'every frame checked against the whole frame: [0-9]* frames, [0-9]* differed' \
+              "$WORK/$1.log" | tail -1)
+  local frames
+  frames=$(echo "$CHECKED" | grep -o '[0-9]* frames' | grep -o '[0-9]*')
+  [ "${frames:-0}" -ge 100 ] && echo "$CHECKED" | grep -q ', 0 differed' ||
+    e2e_fail "expected every one of at least 100 frames of $1 checked alike with the whole frame, got '${CHECKED:-no check in the log}'"
+  grep -q 'by changed rectangles: [1-9]' "$WORK/$1.log" ||
+    e2e_fail "expected frames of $1 shown by changed rectangles, got none in the log"
+}
+
 end_with_escape() {
   e2e_key Escape
   e2e_wait_exit 10
   e2e_expect_clean_end
+}
+
+# wait_size SIZE WHAT: waits up to 5 s for a client area of SIZE (WIDTHxHEIGHT).
+wait_size() {
+  local got tries
+  for tries in $(seq 50); do
+    got=$(geometry)
+    [ "${got%%+*}" = "$1" ] && return 0
+    sleep 0.1
+  done
+  e2e_fail "expected a $1 client area $2, got $got"
+}
+
+# still NAME DPI SIZE [NAME=VALUE]...: a run on the stepped clock at DPI whose client
+# area is SIZE (the size it opens at, or RESIZE_TO when set, by xdotool), ending with
+# the screenshot NAME of its still picture and its log kept as NAME.log.
+still() {
+  local name="$1" dpi="$2" size="$3"
+  shift 3
+  start "$dpi" KIT_STEPPED_CLOCK="$CLOCK" "$@"
+  if [ -n "${RESIZE_TO:-}" ]; then
+    xdotool windowsize "$FLOCK_WINDOW" "${RESIZE_TO%x*}" "${RESIZE_TO#*x}" ||
+      e2e_fail "expected xdotool to resize the window to $RESIZE_TO"
+    wait_size "$size" "after the resize to $RESIZE_TO"
+  else
+    wait_size "$size" "at $dpi dpi"
+  fi
+  e2e_wait_still "$name"
+  end_with_escape
+  cp "$E2E_LOG" "$WORK/$name.log"
+  local said="client area ${size/x/ x } at $dpi dpi"
+  [ -z "${RESIZE_TO:-}" ] || said="first frame at ${size/x/ x } shown"
+  grep -q "$said" "$WORK/$name.log" ||
+    e2e_fail "expected the log to say '$said', got $(grep -o '\(client area\|first frame at\)[^<]*' "$WORK/$name.log")"
 }
 
 e2e_setup "$1"
@@ -67,41 +127,21 @@ e2e_twm
 
 case "$mode" in
   density)
-    # still NAME DPI SIZE [NAME=VALUE]...: a run on the stepped clock at DPI whose client
-    # area is SIZE, ending with the screenshot NAME of its still picture and its log
-    # kept as NAME.log.
-    still() {
-      local name="$1" dpi="$2" size="$3"
-      shift 3
-      start "$dpi" KIT_STEPPED_CLOCK="$CLOCK" "$@"
-      local got
-      got=$(geometry)
-      [ "${got%%+*}" = "$size" ] || e2e_fail "expected a $size client area at $dpi dpi, got $got"
-      e2e_wait_still "$name"
-      end_with_escape
-      cp "$E2E_LOG" "$WORK/$name.log"
-      grep -q "client area ${size/x/ x } at $dpi dpi" "$WORK/$name.log" ||
-        e2e_fail "expected the log to say the client area $size at $dpi dpi, got $(grep -o 'client area[^<]*' "$WORK/$name.log")"
-    }
     still base 96 800x600
     e2e_pixels sprites base
     still partial 144 1200x900 KIT_PRESENT_CHECK=1
     still whole 144 1200x900 KIT_PARTIAL_PRESENT=0
-    checked=$(grep -o 'every frame checked against the whole frame: [0-9]* frames, [0-9]* differed' \
-                "$WORK/partial.log" | tail -1)
-    checked_frames=$(echo "$checked" | grep -o '[0-9]* frames' | grep -o '[0-9]*')
-    [ "${checked_frames:-0}" -ge 100 ] && echo "$checked" | grep -q ', 0 differed' ||
-      e2e_fail "expected every one of at least 100 frames at 1200 x 900 checked alike with the whole frame, got '${checked:-no check in the log}'"
-    grep -q 'by changed rectangles: [1-9]' "$WORK/partial.log" ||
-      e2e_fail "expected frames shown by changed rectangles at 1200 x 900, got none in the log"
+    expect_checked partial
+    scaled partial
     PYTHONPATH="$E2E_DIR" python3 - "$WORK/base.ppm" "$WORK/partial.ppm" "$WORK/whole.ppm" \
-      "$E2E_TEXT_WIDTH" "$E2E_TEXT_HEIGHT" <<'PY' || e2e_fail "the scaled picture is not the frame's (see above)"
+      "$E2E_TEXT_WIDTH" "$TEXT_ROWS" <<'PY' || e2e_fail "the scaled picture is not the frame's (see above)"
 import sys
 
 import ppm
 
 base_path, partial_path, whole_path = sys.argv[1:4]
-text_width, text_height = int(sys.argv[4]), int(sys.argv[5])
+text_width, text_rows = int(sys.argv[4]), int(sys.argv[5])
+text_height = text_rows - 3
 bw, bh, base = ppm.read(base_path)
 pw, ph, partial = ppm.read(partial_path)
 ww, wh, whole = ppm.read(whole_path)
@@ -123,23 +163,6 @@ if partial != whole:
              f"whole-frame run's, got ({x}, {y}) {pixel(partial, pw, x, y)} against "
              f"{pixel(whole, ww, x, y)}")
 
-# Each window pixel shows the frame pixel its left and top edges fall in.
-text_rows = text_height + 3
-lit = 0
-for y in range(ph):
-    source_y = y * bh // ph
-    if source_y < text_rows:
-        continue
-    for x in range(pw):
-        want = pixel(base, bw, x * bw // pw, source_y)
-        got = pixel(partial, pw, x, y)
-        if got != want:
-            sys.exit(f"FAIL: expected window pixel ({x}, {y}) to show frame pixel "
-                     f"({x * bw // pw}, {source_y}) {want}, got {got}")
-        lit += got != (0, 0, 0)
-if lit < 300 * 2:
-    sys.exit(f"FAIL: expected the flock's sprites in the scaled picture, got {lit} lit pixels")
-
 # The texts are drawn anew at 1.5 x, larger than at 1 : 1 and not the 1 : 1 text scaled.
 def bright(data, width, right, top, bottom):
     return sum(1 for y in range(top, bottom) for x in range(right)
@@ -156,12 +179,19 @@ blocky = sum(1 for y in range(0, text_rows * 3 // 2) for x in range(text_width *
 if blocky < 50:
     sys.exit(f"FAIL: expected the texts drawn at the window's scale, got the 1 : 1 texts "
              f"scaled up ({blocky} pixels differ from them)")
-print(f"1200 x 900 at 144 dpi: the 800 x 600 frame scaled by the nearest pixel outside the "
-      f"texts' rows ({lit} lit pixels), changed rectangles alike with whole frames, the exit "
-      f"hint {hint_scaled} bright pixels against {hint_base} at 1 : 1, {blocky} text pixels "
-      f"unlike the 1 : 1 texts scaled")
+print(f"1200 x 900 at 144 dpi: changed rectangles alike with whole frames, the exit hint "
+      f"{hint_scaled} bright pixels against {hint_base} at 1 : 1, {blocky} text pixels unlike "
+      f"the 1 : 1 texts scaled")
 PY
-    e2e_pass "at 144 dpi the window opens at 1200 x 900 with the frame scaled 1.5 x, the texts drawn at that scale, and $checked"
+    e2e_pass "at 144 dpi the window opens at 1200 x 900 with the frame scaled 1.5 x, the texts drawn at that scale, and $CHECKED"
+    ;;
+  resize)
+    still base 96 800x600
+    # Wider than the frame's shape, at 1.1667 : 1.
+    RESIZE_TO=1000x700 still resized 96 1000x700 KIT_PRESENT_CHECK=1
+    expect_checked resized
+    scaled resized
+    e2e_pass "resized to 1000 x 700 the window shows the frame at 933 x 700 between black bars, and $CHECKED"
     ;;
   fullscreen)
     start 144
