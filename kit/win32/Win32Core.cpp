@@ -27,6 +27,8 @@ constexpr DWORD kWindowedStyle = WS_OVERLAPPEDWINDOW;
 // frame across, where the flock and the texts still show.
 constexpr int kMinimumClientWidth = 200;
 constexpr int kMinimumClientHeight = 150;
+// Fonts kept for the scales used last (the window's, the whole screen's, a few more).
+constexpr std::size_t kFontsKept = 4;
 
 // Pixels around a text's measured box that its smoothed glyphs may still touch.
 constexpr int kTextMargin = 2;
@@ -263,6 +265,19 @@ void Win32Core::UseFont(int pixels)
 {
     if (pixels == fontPixels && font)
         return;
+    // The sizes used last are kept, most recent at the back, so that switching between
+    // the window and the whole screen makes no font again.
+    for (auto at = fonts.begin(); at != fonts.end(); ++at)
+    {
+        if (at->pixels != pixels)
+            continue;
+        const ScaledFont found = *at;
+        fonts.erase(at);
+        fonts.push_back(found);
+        font = found.font;
+        fontPixels = pixels;
+        return;
+    }
     // Grey-level smoothing, not ClearType: white text stays grey at its edges.
     HFONT made = CreateFontW(-pixels, 0, 0, 0, FW_BOLD, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
                              OUT_TT_PRECIS, CLIP_DEFAULT_PRECIS, ANTIALIASED_QUALITY,
@@ -273,8 +288,13 @@ void Win32Core::UseFont(int pixels)
                      std::to_string(pixels) + " pixels: " + LastErrorText());
         return;
     }
-    if (font)
-        DeleteObject(font);
+    // No bitmap holds a font while the frame is placed anew: the oldest may go.
+    if (fonts.size() == kFontsKept)
+    {
+        DeleteObject(fonts.front().font);
+        fonts.erase(fonts.begin());
+    }
+    fonts.push_back(ScaledFont{pixels, made});
     font = made;
     fontPixels = pixels;
 }
@@ -734,8 +754,9 @@ void Win32Core::CloseWindow()
         DestroyWindow(window);
     window = nullptr;
     FreeFrames();
-    if (font)
-        DeleteObject(font);
+    for (const ScaledFont& kept : fonts)
+        DeleteObject(kept.font);
+    fonts.clear();
     font = nullptr;
     if (windowClass)
         UnregisterClassW(kWindowClass, instance);

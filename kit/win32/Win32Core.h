@@ -64,7 +64,7 @@ private:
     bool PlaceFrame(int clientWidth, int clientHeight);
     bool PlaceFrameInClient();
     void FreeFrames();
-    // The font at the window's scale, made when the scale's pixel size changes.
+    // The font at the window's scale, made when the scale's pixel size is new.
     void UseFont(int pixels);
     // Draws a text of the frame at (x, y) onto dc, at the window's scale.
     void PaintTextOn(HDC dc, int x, int y, const KitColour& colour, const char* text);
@@ -105,7 +105,14 @@ private:
     // A scaled frame's damage is settled only once its texts are; it is scaled onto the
     // window's bitmap before the first text is drawn or the frame is sent.
     bool scalePending = false;
-    // The font at the window's scale and its size in pixels.
+    // The font at the window's scale and its size in pixels, among those kept for the
+    // scales used last.
+    struct ScaledFont
+    {
+        int pixels;
+        HFONT font;
+    };
+    std::vector<ScaledFont> fonts;
     HFONT font = nullptr;
     int fontPixels = 0;
     // A text in UTF-16 for GDI's wide calls, kept for its capacity, so that drawing the
