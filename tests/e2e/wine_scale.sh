@@ -39,11 +39,13 @@ geometry() {
                              END { print w "x" h "+" x "+" y }'
 }
 
-# wait_geometry WANT WHAT: waits up to 5 s for the geometry WANT; WHAT says when.
+# wait_geometry WANT WHAT: waits up to 5 s for the geometry WANT, WIDTHxHEIGHT+X+Y, or
+# a client area of WANT, WIDTHxHEIGHT, anywhere; WHAT says when.
 wait_geometry() {
   local got tries
   for tries in $(seq 50); do
     got=$(geometry)
+    [[ "$1" == *+* ]] || got=${got%%+*}
     [ "$got" = "$1" ] && return 0
     sleep 0.1
   done
@@ -87,17 +89,6 @@ end_with_escape() {
   e2e_expect_clean_end
 }
 
-# wait_size SIZE WHAT: waits up to 5 s for a client area of SIZE (WIDTHxHEIGHT).
-wait_size() {
-  local got tries
-  for tries in $(seq 50); do
-    got=$(geometry)
-    [ "${got%%+*}" = "$1" ] && return 0
-    sleep 0.1
-  done
-  e2e_fail "expected a $1 client area $2, got $got"
-}
-
 # still NAME DPI SIZE [NAME=VALUE]...: a run on the stepped clock at DPI whose client
 # area is SIZE (the size it opens at, or RESIZE_TO when set, by xdotool), ending with
 # the screenshot NAME of its still picture and its log kept as NAME.log.
@@ -108,9 +99,9 @@ still() {
   if [ -n "${RESIZE_TO:-}" ]; then
     xdotool windowsize "$FLOCK_WINDOW" "${RESIZE_TO%x*}" "${RESIZE_TO#*x}" ||
       e2e_fail "expected xdotool to resize the window to $RESIZE_TO"
-    wait_size "$size" "after the resize to $RESIZE_TO"
+    wait_geometry "$size" "after the resize to $RESIZE_TO"
   else
-    wait_size "$size" "at $dpi dpi"
+    wait_geometry "$size" "at $dpi dpi"
   fi
   e2e_wait_still "$name"
   end_with_escape
