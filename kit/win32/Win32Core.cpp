@@ -160,10 +160,7 @@ bool Win32Core::OpenWindow(int* width, int* height, bool fullscreen, WindowFacts
     if (!window)
         return Fail("cannot open the window");
     dpi = density.ForWindow(window);
-    RECT outer{0, 0, DisplayDensity::Scaled(*width, dpi), DisplayDensity::Scaled(*height, dpi)};
-    density.OuterRect(&outer, kWindowedStyle, dpi);
-    SetWindowPos(window, nullptr, 0, 0, outer.right - outer.left, outer.bottom - outer.top,
-                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    PlaceOpenedWindow(DisplayDensity::Scaled(*width, dpi), DisplayDensity::Scaled(*height, dpi));
     openFullscreen = fullscreen;
 
     // Sleep waits in steps of the system timer; one millisecond keeps the pacing close.
@@ -178,6 +175,38 @@ bool Win32Core::OpenWindow(int* width, int* height, bool fullscreen, WindowFacts
     }
     windowFacts->where = "on GDI";
     return true;
+}
+
+void Win32Core::PlaceOpenedWindow(int clientWidth, int clientHeight)
+{
+    RECT outer{0, 0, clientWidth, clientHeight};
+    density.OuterRect(&outer, kWindowedStyle, dpi);
+    int outerWidth = outer.right - outer.left;
+    int outerHeight = outer.bottom - outer.top;
+    RECT placedAt{};
+    GetWindowRect(window, &placedAt);
+    int x = placedAt.left;
+    int y = placedAt.top;
+    // On a screen too small for that (a small laptop screen at 150 %), the client area
+    // keeps its shape at the size that fits the work area, and the window stands inside.
+    MONITORINFO monitor{};
+    monitor.cbSize = sizeof monitor;
+    if (GetMonitorInfoW(MonitorFromWindow(window, MONITOR_DEFAULTTONEAREST), &monitor))
+    {
+        const RECT& work = monitor.rcWork;
+        const int roomWidth = (work.right - work.left) - (outerWidth - clientWidth);
+        const int roomHeight = (work.bottom - work.top) - (outerHeight - clientHeight);
+        if (roomWidth > 0 && roomHeight > 0 &&
+            (clientWidth > roomWidth || clientHeight > roomHeight))
+        {
+            const int fitWidth = std::min(roomWidth, MulDiv(roomHeight, clientWidth, clientHeight));
+            outerHeight += MulDiv(fitWidth, clientHeight, clientWidth) - clientHeight;
+            outerWidth += fitWidth - clientWidth;
+        }
+        x = std::max<int>(work.left, std::min<int>(x, work.right - outerWidth));
+        y = std::max<int>(work.top, std::min<int>(y, work.bottom - outerHeight));
+    }
+    SetWindowPos(window, nullptr, x, y, outerWidth, outerHeight, SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 HDC Win32Core::MakeFrameDc(int width, int height, HBITMAP* bitmap, HGDIOBJ* oldBitmap,

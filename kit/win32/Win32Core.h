@@ -52,6 +52,9 @@ private:
     LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);
     void FocusGained();
     bool Fail(const std::string& what);
+    // Sizes the window just opened for a client area of clientWidth x clientHeight, or
+    // the largest of its shape that its monitor's work area holds, and puts it inside.
+    void PlaceOpenedWindow(int clientWidth, int clientHeight);
     // A memory DC with a width x height DIB of the frame's layout selected, the font
     // too, and its release.
     HDC MakeFrameDc(int width, int height, HBITMAP* bitmap, HGDIOBJ* oldBitmap,

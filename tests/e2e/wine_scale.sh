@@ -11,6 +11,9 @@
 #   resize:     resized to 1000 x 700 by the window manager, the window shows the 800 x
 #               600 run's picture at 933 x 700 by the nearest pixel between black bars,
 #               and the every-frame check finds no difference
+#   small_screen: at 144 dpi on a 1024 x 768 screen, too small for 1200 x 900, the window
+#               opens with the largest 4:3 client area the screen's work area holds, and F11 fills
+#               the screen and comes back
 #   fullscreen: at 144 dpi, F11 puts the window over the whole screen (the frame in
 #               its shape between black bars), F11 again brings it back where and as
 #               large as it was; Alt+Enter does the same both ways without opening the
@@ -113,6 +116,8 @@ still() {
 }
 
 e2e_setup "$1"
+# A screen too small for 1200 x 900, as a laptop's 1366 x 768 at 150 % is.
+[ "$mode" != small_screen ] || { export XVFB_SCREEN_SIZE=1024x768; SCREEN=1024x768+0+0; }
 e2e_xvfb
 e2e_twm
 
@@ -183,6 +188,23 @@ PY
     expect_checked resized
     scaled resized
     e2e_pass "resized to 1000 x 700 the window shows the frame at 933 x 700 between black bars, and $CHECKED"
+    ;;
+  small_screen)
+    start 144
+    windowed=$(geometry)
+    read -r width height _x _y <<<"${windowed//[x+]/ }"
+    # Where it stands is twm's choice (RandomPlacement), not the program's.
+    [ "$width" -gt 900 ] && [ "$width" -le 1024 ] && [ "$height" -lt 768 ] &&
+      [ $((width * 3 - height * 4)) -ge -4 ] && [ $((width * 3 - height * 4)) -le 4 ] ||
+      e2e_fail "expected a 4:3 client area wider than 900 and lower than the 1024 x 768 screen at 144 dpi, got $windowed"
+    grep -q "client area $width x $height at 144 dpi" "$E2E_LOG" ||
+      e2e_fail "expected the log to tell the client area $width x $height at 144 dpi, got $(grep -o 'client area[^<]*' "$E2E_LOG")"
+    e2e_key F11
+    wait_geometry "$SCREEN" "after F11"
+    e2e_key F11
+    wait_geometry "$windowed" "after F11 again"
+    end_with_escape
+    e2e_pass "at 144 dpi on a 1024 x 768 screen the window opens at $windowed, the largest 4:3 client area its screen holds, and F11 fills the screen and comes back"
     ;;
   fullscreen)
     start 144
