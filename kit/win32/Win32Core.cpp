@@ -154,7 +154,7 @@ bool Win32Core::OpenWindow(int* width, int* height, bool fullscreen, WindowFacts
 
     // The window opens hidden at the frame's size, then takes the frame's size times the
     // density of the monitor it opened on; the frame buffer keeps the size asked for.
-    // The whole screen, when asked, comes once the frames are ready.
+    // The whole screen, when asked, comes once the window is shown.
     window = CreateWindowExW(0, kWindowClass, kWindowTitle, kWindowedStyle, CW_USEDEFAULT,
                              CW_USEDEFAULT, *width, *height, nullptr, nullptr, instance, this);
     if (!window)
@@ -279,12 +279,14 @@ bool Win32Core::OpenFrames(const std::uint8_t*)
                          : DamagePresenter::kPartialOffReason,
                      "on GDI", "(BitBlt of each); whole at first, on WM_PAINT, after a restore, "
                                "a resize and when most of the frame changed");
+    ShowWindow(window, SW_SHOW);
+    // Onto the whole screen once shown: a window manager under Wine places a window as it
+    // maps it, and moves a mapped one where it is asked to.
     if (openFullscreen && !SetFullscreen(true))
     {
         KitLog::Error("cannot open on the whole screen: " + LastErrorText());
         FullscreenChanged(false);
     }
-    ShowWindow(window, SW_SHOW);
     SetForegroundWindow(window);
     SetFocus(window);
     return true;
@@ -750,7 +752,7 @@ bool Win32Core::SetFullscreen(bool on)
         windowedPlacement.length = sizeof windowedPlacement;
         if (!GetWindowPlacement(window, &windowedPlacement))
             return false;
-        // A window not yet shown comes back shown.
+        // A maximised window comes back maximised, any other as a normal window.
         if (windowedPlacement.showCmd != SW_SHOWMAXIMIZED)
             windowedPlacement.showCmd = SW_SHOWNORMAL;
         SetWindowLongPtrW(window, GWL_STYLE,

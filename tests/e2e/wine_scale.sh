@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The Windows program under Wine at a display density above 100 % and on the whole
 # screen, on a 1920 x 1080 Xvfb, as a user of a laptop at 150 % meets it.
-# Usage: wine_scale.sh FLOCK_EXE MODE
+# Usage: wine_scale.sh FLOCK_EXE MODE, or wine_scale.sh KIT_FULLSCREEN_EXE open_fullscreen
 #   density:    at 144 dpi (LogPixels in a copy of the prefix of its own) the window
 #               opens with a 1200 x 900 client area showing the very picture of the
 #               96 dpi run's 800 x 600 one scaled 1.5 x by the nearest pixel (on the
@@ -11,6 +11,9 @@
 #   resize:     resized to 1000 x 700 by the window manager, the window shows the 800 x
 #               600 run's picture at 933 x 700 by the nearest pixel between black bars,
 #               and the every-frame check finds no difference
+#   open_fullscreen: the kit's window opened by Initialise onto the whole screen
+#               (tools/kit_fullscreen) shows its frame there between bars; F11 brings
+#               it into an 800 x 600 window, F11 again back onto the whole screen
 #   small_screen: at 144 dpi on a 1024 x 768 screen, too small for 1200 x 900, the window
 #               opens with the largest 4:3 client area the screen's work area holds, and F11 fills
 #               the screen and comes back
@@ -115,7 +118,8 @@ still() {
     e2e_fail "expected the log to say '$said', got $(grep -o '\(client area\|first frame at\)[^<]*' "$WORK/$name.log")"
 }
 
-e2e_setup "$1"
+# kit_fullscreen loads no sprite.
+if [ "$mode" = open_fullscreen ]; then e2e_setup "$1" no-sprite; else e2e_setup "$1"; fi
 # A screen too small for 1200 x 900, as a laptop's 1366 x 768 at 150 % is.
 [ "$mode" != small_screen ] || { export XVFB_SCREEN_SIZE=1024x768; SCREEN=1024x768+0+0; }
 e2e_xvfb
@@ -188,6 +192,30 @@ PY
     expect_checked resized
     scaled resized
     e2e_pass "resized to 1000 x 700 the window shows the frame at 933 x 700 between black bars, and $CHECKED"
+    ;;
+  open_fullscreen)
+    # The tool's frame: one colour, which base.ppm holds for scaled.py.
+    python3 -c 'import sys; sys.stdout.buffer.write(b"P6\n800 600\n255\n" + bytes((51, 102, 153)) * 480000)' \
+      >"$WORK/base.ppm"
+    wine_prefix 96
+    e2e_launch
+    e2e_main_window 30
+    wait_geometry "$SCREEN" "as Initialise's fullscreen opens it"
+    sleep 1
+    e2e_screenshot opened
+    scaled opened
+    e2e_key F11
+    wait_geometry 800x600 "after F11"
+    sleep 0.5
+    e2e_screenshot windowed
+    scaled windowed
+    e2e_key F11
+    wait_geometry "$SCREEN" "after F11 again"
+    end_with_escape
+    [ "$(grep -c 'back in the window at kit time' "$E2E_LOG")" -eq 1 ] &&
+      [ "$(grep -c 'whole screen at kit time' "$E2E_LOG")" -eq 1 ] ||
+      e2e_fail "expected the log to tell one switch each way, got $(grep -o '[a-z ]* at kit time [0-9]* ms' "$E2E_LOG" | tr '\n' ';')"
+    e2e_pass "opened on the whole screen by Initialise, the frame between bars; F11 shows it in an 800 x 600 window and F11 again on the whole screen"
     ;;
   small_screen)
     start 144
