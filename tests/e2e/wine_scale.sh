@@ -1,26 +1,26 @@
 #!/usr/bin/env bash
-# The Windows program under Wine at a display density above 100 % and on the whole
-# screen, on a 1920 x 1080 Xvfb, as a user of a laptop at 150 % meets it.
+# The Windows program under Wine at a display density above 100 %, resized and on the
+# whole screen, on a 1920 x 1080 Xvfb, as a user of a laptop at 150 % meets it.
 # Usage: wine_scale.sh FLOCK_EXE MODE, or wine_scale.sh KIT_FULLSCREEN_EXE open_fullscreen
-#   density:    at 144 dpi (LogPixels in a copy of the prefix of its own) the window
-#               opens with a 1200 x 900 client area showing the very picture of the
-#               96 dpi run's 800 x 600 one scaled 1.5 x by the nearest pixel (on the
-#               kit's stepped clock, outside the texts' rows), the texts drawn anew at
-#               that scale; changed rectangles there match whole frames to the pixel,
-#               and the kit's every-frame check finds no difference
-#   resize:     resized to 1000 x 700 by the window manager, the window shows the 800 x
-#               600 run's picture at 933 x 700 by the nearest pixel between black bars,
-#               and the every-frame check finds no difference
+#   density:         at 144 dpi (LogPixels in a copy of the prefix of its own) the window
+#                    opens with a 1200 x 900 client area showing the very picture of the
+#                    96 dpi run's 800 x 600 one scaled 1.5 x by the nearest pixel (on the
+#                    kit's stepped clock, outside the texts' rows), the texts drawn anew
+#                    at that scale; changed rectangles there match whole frames to the
+#                    pixel, and the kit's every-frame check finds no difference
+#   resize:          resized to 1000 x 700 by the window manager, the window shows the
+#                    800 x 600 run's picture at 933 x 700 by the nearest pixel between
+#                    black bars, and the every-frame check finds no difference
+#   fullscreen:      at 144 dpi, F11 puts the window over the whole screen (the frame in
+#                    its shape between black bars), F11 again brings it back where and as
+#                    large as it was; Alt+Enter does the same both ways; Escape then ends
+#                    the run with status 0
+#   small_screen:    at 144 dpi on a 1024 x 768 screen, too small for 1200 x 900, the
+#                    window opens with the largest 4:3 client area the screen's work area
+#                    holds, and F11 fills the screen and comes back
 #   open_fullscreen: the kit's window opened by Initialise onto the whole screen
-#               (tools/kit_fullscreen) shows its frame there between bars; F11 brings
-#               it into an 800 x 600 window, F11 again back onto the whole screen
-#   small_screen: at 144 dpi on a 1024 x 768 screen, too small for 1200 x 900, the window
-#               opens with the largest 4:3 client area the screen's work area holds, and F11 fills
-#               the screen and comes back
-#   fullscreen: at 144 dpi, F11 puts the window over the whole screen (the frame in
-#               its shape between black bars), F11 again brings it back where and as
-#               large as it was; Alt+Enter does the same both ways without opening the
-#               window menu; Escape then ends the run with status 0
+#                    (tools/kit_fullscreen) shows its frame there between bars; F11
+#                    brings it into an 800 x 600 window, F11 again onto the whole screen
 set -uo pipefail
 source "$(dirname "$0")/common.sh"
 source "$(dirname "$0")/wine_common.sh"
