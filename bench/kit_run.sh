@@ -19,7 +19,8 @@ cpu_ticks() {
 # ticks each process took in ELAPSED_NS nanoseconds of it, prints the microseconds of CPU
 # per frame of all of them together and of each, the frame rate and the first frame's
 # time after the process started ("-" when unknown), then after a bar the share of
-# frames shown by changed rectangles.
+# frames shown by changed rectangles (after the time to the first frame at a new size,
+# where the run switched to one).
 kit_run_figures() {
   python3 - "$(getconf CLK_TCK)" "$@" <<'PY'
 import re
@@ -35,6 +36,9 @@ share = "no frame by rectangles"
 if shown:
     whole, partial, area = int(shown.group(1)), int(shown.group(2)), shown.group(3)
     share = f"{100 * partial / max(1, whole + partial):.1f} % of frames by rectangles, {area} % of the frame each"
+resized = re.search(r"first frame at (\d+ x \d+) shown ([0-9.]+) ms after the resize", text)
+if resized:
+    share = f"first frame at {resized.group(1)} {resized.group(2)} ms after the switch, " + share
 per_frame = [t / hz * 1e6 / frames for t in ticks]
 print(f"{sum(per_frame):.0f} " + " ".join(f"{p:.0f}" for p in per_frame) +
       f" {rate:.1f} {started.group(1) if started else '-'}|{share}")

@@ -12,12 +12,17 @@ bool PresentCheck::Wanted(const char* optionValue)
 
 void PresentCheck::Start(int widthValue, int heightValue)
 {
-    width = widthValue > 0 ? widthValue : 0;
-    height = heightValue > 0 ? heightValue : 0;
-    screen.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4, 0);
+    Resize(widthValue, heightValue);
     frames = 0;
     differing = 0;
     firstDifference.clear();
+}
+
+void PresentCheck::Resize(int widthValue, int heightValue)
+{
+    width = widthValue > 0 ? widthValue : 0;
+    height = heightValue > 0 ? heightValue : 0;
+    screen.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4, 0);
 }
 
 void PresentCheck::Sent(const std::uint8_t* shown, std::size_t shownStride,

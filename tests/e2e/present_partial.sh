@@ -13,7 +13,6 @@ under="${2:-native}"
 
 # 16 ms a frame, standing still after 2.4 s of kit time (150 frames).
 CLOCK=16,2400
-STILL_SECONDS_MAX=20
 
 e2e_setup "$1"
 e2e_xvfb
@@ -25,20 +24,6 @@ e2e_twm
 e2e_cover() {
   python3 "$E2E_DIR/xwindow.py" cover "$@" ||
     e2e_fail "expected to lay a window over the flock, got a failure"
-}
-
-# e2e_wait_still NAME: screenshots NAME until two in a row are alike (the clock has
-# stopped), for at most STILL_SECONDS_MAX seconds.
-e2e_wait_still() {
-  local tries
-  e2e_screenshot "$1"
-  for tries in $(seq $((STILL_SECONDS_MAX * 4))); do
-    sleep 0.25
-    cp "$WORK/$1.ppm" "$WORK/$1.before.ppm"
-    e2e_screenshot "$1"
-    cmp -s "$WORK/$1.ppm" "$WORK/$1.before.ppm" && return 0
-  done
-  e2e_fail "expected the picture to stand still once the kit's clock stopped, got it changing after $STILL_SECONDS_MAX s"
 }
 
 # run_once NAME PARTIAL: one run with KIT_PARTIAL_PRESENT=PARTIAL, ending with the
