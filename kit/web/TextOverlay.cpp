@@ -38,28 +38,46 @@ EM_JS(int, kit_overlay_open, (int checked), {
     return 1;
 });
 
-// Sizes the overlay's backing store to the frame canvas's displayed size times the
-// device's pixel ratio; its width.
+// Lays the texts out for the frame canvas's displayed size times the device's pixel
+// ratio (Module.kitOverlayLayout: where the frame's top-left pixel falls among the
+// device's pixels, relative to the overlay's container, and the frame's size there);
+// that width.
 EM_JS(int, kit_overlay_layout, (), {
-    const overlay = Module.kitOverlay;
     const box = Module.kitCanvas.getBoundingClientRect();
+    const container = Module.kitOverlay.parentElement.getBoundingClientRect();
     const ratio = window.devicePixelRatio || 1;
-    const width = Math.max(1, Math.round(box.width * ratio));
-    const height = Math.max(1, Math.round(box.height * ratio));
-    if (overlay.width !== width || overlay.height !== height) {
-        overlay.width = width;
-        overlay.height = height;
-    }
-    return width;
+    Module.kitOverlayLayout = {
+        ratio: ratio,
+        left: Math.round(box.left * ratio) - container.left * ratio,
+        top: Math.round(box.top * ratio) - container.top * ratio,
+        width: Math.max(1, Math.round(box.width * ratio)),
+        height: Math.max(1, Math.round(box.height * ratio)),
+    };
+    return Module.kitOverlayLayout.width;
 });
 
 // Draws the texts (count id, x, y triples at texts, frame coordinates of a frameWidth x
-// frameHeight frame), at the overlay's scale, on the overlay or the check's canvas,
-// cleared first. Module.kitOverlayDraws counts the overlay's drawings, for the tests.
+// frameHeight frame) at the layout's scale. On the overlay, sized and placed to the
+// texts' bounding box in device pixels (clipped to the frame), so that the browser
+// composites only that box over the frame canvas every frame; Module.kitOverlayBox
+// keeps it (left, top, width, height among the layout's pixels), and
+// Module.kitOverlayDraws counts the drawings, for the tests. On the check's canvas, the
+// layout's whole size, every text where it stands.
 EM_JS(void, kit_overlay_draw,
       (int checkCanvas, const int* texts, int count, int frameWidth, int frameHeight), {
     const overlay = Module.kitOverlay;
-    let context = Module.kitOverlayContext;
+    const layout = Module.kitOverlayLayout;
+    const across = layout.width / frameWidth;
+    const down = layout.height / frameHeight;
+    const place = function(i) {
+        const at = (texts >> 2) + 3 * i;
+        const text = Module.kitTexts && Module.kitTexts.get(HEAP32[at]);
+        return text ? [text, Math.round(HEAP32[at + 1] * across),
+                       Math.round(HEAP32[at + 2] * down)] : null;
+    };
+    let context;
+    let left = 0;
+    let top = 0;
     if (checkCanvas) {
         let check = Module.kitOverlayCheck;
         if (!check) {
@@ -67,37 +85,93 @@ EM_JS(void, kit_overlay_draw,
             Module.kitOverlayCheck = check;
             Module.kitOverlayCheckContext = check.getContext('2d', {willReadFrequently: true});
         }
-        if (check.width !== overlay.width || check.height !== overlay.height) {
-            check.width = overlay.width;
-            check.height = overlay.height;
+        if (check.width !== layout.width || check.height !== layout.height) {
+            check.width = layout.width;
+            check.height = layout.height;
         }
         context = Module.kitOverlayCheckContext;
-    }
-    if (!checkCanvas)
+        context.clearRect(0, 0, check.width, check.height);
+    } else {
         Module.kitOverlayDraws = (Module.kitOverlayDraws || 0) + 1;
-    const across = overlay.width / frameWidth;
-    const down = overlay.height / frameHeight;
-    context.clearRect(0, 0, overlay.width, overlay.height);
+        let right = 0;
+        let bottom = 0;
+        left = layout.width;
+        top = layout.height;
+        for (let i = 0; i < count; ++i) {
+            const placed = place(i);
+            if (!placed)
+                continue;
+            left = Math.min(left, Math.max(0, placed[1]));
+            top = Math.min(top, Math.max(0, placed[2]));
+            right = Math.max(right, Math.min(layout.width, placed[1] + placed[0].width));
+            bottom = Math.max(bottom, Math.min(layout.height, placed[2] + placed[0].height));
+        }
+        const width = Math.max(0, right - left);
+        const height = Math.max(0, bottom - top);
+        Module.kitOverlayBox = [left, top, width, height];
+        overlay.hidden = width === 0 || height === 0;
+        if (overlay.hidden)
+            return;
+        if (overlay.width !== width || overlay.height !== height) {
+            overlay.width = width;
+            overlay.height = height;
+        }
+        const style = overlay.style;
+        const css = function(devicePixels) { return devicePixels / layout.ratio + 'px'; };
+        style.left = css(layout.left + left);
+        style.top = css(layout.top + top);
+        style.width = css(width);
+        style.height = css(height);
+        context = Module.kitOverlayContext;
+        context.clearRect(0, 0, width, height);
+    }
     for (let i = 0; i < count; ++i) {
-        const at = (texts >> 2) + 3 * i;
-        const text = Module.kitTexts && Module.kitTexts.get(HEAP32[at]);
-        if (text)
-            context.drawImage(text, Math.round(HEAP32[at + 1] * across),
-                              Math.round(HEAP32[at + 2] * down));
+        const placed = place(i);
+        if (placed)
+            context.drawImage(placed[0], placed[1] - left, placed[2] - top);
     }
 });
 
-// The pixels where the overlay differs from the check's canvas.
+// The pixels where the texts shown differ from the check's canvas: inside the
+// overlay's box, its pixels; outside it, none (transparent). A box the browser shows
+// elsewhere than the layout puts it counts every pixel of the box as differing.
 EM_JS(int, kit_overlay_compare, (), {
     const overlay = Module.kitOverlay;
-    const shown = Module.kitOverlayContext.getImageData(0, 0, overlay.width, overlay.height).data;
-    const whole =
-        Module.kitOverlayCheckContext.getImageData(0, 0, overlay.width, overlay.height).data;
+    const layout = Module.kitOverlayLayout;
+    const box = Module.kitOverlay.hidden ? [0, 0, 0, 0] : Module.kitOverlayBox;
+    const left = box[0];
+    const top = box[1];
+    const width = box[2];
+    const height = box[3];
+    const whole = Module.kitOverlayCheckContext.getImageData(0, 0, layout.width,
+                                                             layout.height).data;
+    const shown = width > 0 && height > 0
+                      ? Module.kitOverlayContext.getImageData(0, 0, width, height).data
+                      : null;
     let differing = 0;
-    for (let i = 0; i < shown.length; i += 4) {
-        if (shown[i] !== whole[i] || shown[i + 1] !== whole[i + 1] || shown[i + 2] !== whole[i + 2] ||
-            shown[i + 3] !== whole[i + 3])
-            ++differing;
+    if (shown) {
+        const at = overlay.getBoundingClientRect();
+        const container = overlay.parentElement.getBoundingClientRect();
+        const placedLeft = Math.round((at.left - container.left) * layout.ratio);
+        const placedTop = Math.round((at.top - container.top) * layout.ratio);
+        if (placedLeft !== Math.round(layout.left + left) ||
+            placedTop !== Math.round(layout.top + top) ||
+            Math.round(at.width * layout.ratio) !== width ||
+            Math.round(at.height * layout.ratio) !== height)
+            differing += width * height;
+    }
+    for (let y = 0; y < layout.height; ++y) {
+        const inRows = y >= top && y < top + height;
+        for (let x = 0; x < layout.width; ++x) {
+            const i = 4 * (y * layout.width + x);
+            let r = 0, g = 0, b = 0, a = 0;
+            if (shown && inRows && x >= left && x < left + width) {
+                const j = 4 * ((y - top) * width + (x - left));
+                r = shown[j]; g = shown[j + 1]; b = shown[j + 2]; a = shown[j + 3];
+            }
+            if (whole[i] !== r || whole[i + 1] !== g || whole[i + 2] !== b || whole[i + 3] !== a)
+                ++differing;
+        }
     }
     return differing;
 });

@@ -2,9 +2,12 @@
 // The page's texts on a transparent canvas of their own, laid over the frame's canvas.
 //
 // The browser scales the 800 x 600 frame canvas to its displayed size (CSS), so texts
-// drawn on it would be scaled as pixel art too. This canvas's backing store is the frame
-// canvas's displayed size times the device's pixel ratio, and the texts are rendered
-// for that size, at the same place relative to the frame, so that they stay sharp.
+// drawn on it would be scaled as pixel art too. This canvas's pixels are the device's:
+// the texts are rendered for the frame canvas's displayed size times the device's pixel
+// ratio, at the same place relative to the frame, so that they stay sharp. The overlay
+// covers only the texts' bounding box (in the device's pixels, clipped to the frame),
+// sized and placed anew when it is drawn: the browser composites that box over the
+// frame canvas every frame, not a transparent layer of the frame's whole size.
 //
 // The overlay is drawn again only when this frame's texts differ from those it shows, or
 // after it was laid out anew (a resize, the whole screen, a new pixel ratio, a lost

@@ -307,10 +307,32 @@ def canvas_boxes(browser):
         " ratio: devicePixelRatio}; })()")
 
 
+def texts_box_misfit(boxes):
+    """Where the texts' canvas does not lie over the texts' box of the frame shown in
+    boxes (from its top-left corner, TEXT_HEIGHT + 1 rows of the frame, at most
+    TEXT_WIDTH across, at the frame's displayed scale) with a backing store of its
+    displayed size in device pixels: a sentence, or None where it does."""
+    ratio = boxes["ratio"]
+    left, top, width, _ = boxes["frame"]
+    scale = round(width * ratio) / WIDTH
+    texts = [value * ratio for value in boxes["texts"]]
+    store = [round(texts[2]), round(texts[3])]
+    if boxes["store"] != store:
+        return ("expected the texts' canvas's backing store at %r (its size at ratio %r), "
+                "got %r" % (store, ratio, boxes["store"]))
+    if (abs(texts[0] - left * ratio) > 1 or abs(texts[1] - top * ratio) > 1 or
+            not 0 < texts[2] <= TEXT_WIDTH * scale or
+            abs(texts[3] - (TEXT_HEIGHT + 1) * scale) > 2):
+        return ("expected the texts' canvas on the texts' box of the frame at %r, %d rows of "
+                "the frame high at scale %.3f, got %r (CSS pixels at ratio %r)" %
+                (boxes["frame"], TEXT_HEIGHT + 1, scale, boxes["texts"], ratio))
+    return None
+
+
 def check_fills(browser, expected=None):
     """The canvas fills the viewport in its 4:3 shape, centred (at expected, a box, when
-    given), its pixels scaled by nearest neighbour, and the texts' canvas lies over it
-    with a backing store of its displayed size in device pixels."""
+    given), its pixels scaled by nearest neighbour, and the texts' canvas lies over the
+    texts' box of it with a backing store of its displayed size in device pixels."""
     boxes = canvas_boxes(browser)
     view_width, view_height = boxes["view"]
     width, height = min(view_width, view_height * 4 / 3), min(view_height, view_width * 3 / 4)
@@ -318,13 +340,8 @@ def check_fills(browser, expected=None):
     check(all(abs(got - wanted) < 1 for got, wanted in zip(boxes["frame"], want)),
           "expected the canvas at %r in the %r viewport, got %r" %
           (want, boxes["view"], boxes["frame"]))
-    check(all(abs(got - wanted) < 1 for got, wanted in zip(boxes["texts"], boxes["frame"])),
-          "expected the texts' canvas over the frame's at %r, got %r" %
-          (boxes["frame"], boxes["texts"]))
-    store = [round(boxes["frame"][2] * boxes["ratio"]), round(boxes["frame"][3] * boxes["ratio"])]
-    check(boxes["store"] == store,
-          "expected the texts' canvas's backing store at %r (its size at ratio %r), got %r" %
-          (store, boxes["ratio"], boxes["store"]))
+    misfit = texts_box_misfit(boxes)
+    check(misfit is None, misfit)
     rendering = browser.run("getComputedStyle(document.getElementById('canvas')).imageRendering")
     check(rendering in ("pixelated", "crisp-edges", "-webkit-optimize-contrast"),
           "expected the canvas scaled by nearest neighbour, got image-rendering %r" % rendering)
@@ -423,15 +440,17 @@ def case_fullscreen(browser, page):
 
 
 def case_sharp(browser, page):
-    """At two device pixels a CSS pixel the texts' canvas has twice the canvas's
+    """At two device pixels a CSS pixel the texts' canvas has twice the texts' box's
     displayed size, and the texts are drawn at that size."""
     browser.set_viewport(1024, 800, 2)
     browser.open(page.url)
     wait_first_frame(browser)
     time.sleep(0.5)
     boxes = check_fills(browser, [0, 16, 1024, 768])
-    check(boxes["ratio"] == 2 and boxes["store"] == [2048, 1536],
-          "expected the texts' canvas at 2048 x 1536 at ratio 2, got %r at %r" %
+    # The texts' box of the frame, 28 rows, at 1.28 CSS pixels a frame pixel and 2 device
+    # pixels a CSS pixel.
+    check(boxes["ratio"] == 2 and abs(boxes["store"][1] - 28 * 2.56) <= 2,
+          "expected the texts' canvas 72 rows high at ratio 2, got %r at %r" %
           (boxes["store"], boxes["ratio"]))
     check_scaled_world(browser, boxes)
     # The hint's letters, drawn at the device's pixels, have rows of full white at the
@@ -457,8 +476,8 @@ def case_sharp(browser, page):
           (draws_after - draws, frames_after - frames))
     # A new size lays the texts' canvas out anew, the texts drawn at the new size.
     browser.set_viewport(1920, 1080)
-    wait_for(lambda: canvas_boxes(browser)["store"] == [1440, 1080],
-             "the texts' canvas laid out anew at 1440 x 1080")
+    wait_for(lambda: texts_box_misfit(canvas_boxes(browser)) is None,
+             "the texts' canvas laid out anew over the frame at 1440 x 1080")
     time.sleep(0.3)
     check_scaled_world(browser, check_fills(browser, [240, 0, 1440, 1080]))
 
