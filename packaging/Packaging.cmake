@@ -134,5 +134,6 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-liberation2")
+# zenity: SDL's message box on its wayland driver is a zenity dialog.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-liberation2, zenity")
 include(CPack)

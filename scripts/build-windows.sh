@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Cross-builds the Windows program with Debian's mingw-w64 into build-windows/:
-# flock.exe with enemyBullet.png beside it, tools/flock_trace.exe and
-# tools/image_bytes.exe. With --clang, the same with clang targeting mingw-w64, into
+# flock.exe with enemyBullet.png beside it, tools/flock_trace.exe,
+# tools/image_bytes.exe and tools/kit_fullscreen.exe. With --clang, the same with clang targeting mingw-w64, into
 # build-windows-clang/. Installs what that and the tests under Wine need (only what
 # is missing).
 set -euo pipefail

@@ -8,7 +8,9 @@ enemyBullet.png. In headless Chromium, alternating the pages round by round, eac
 SECONDS (5 unless given): the main thread's time per animation frame, Chrome's own
 TaskDuration (CDP Performance.getMetrics) over the frames the page counted. Then, in
 Firefox and WebKit too, the page's frame rate and the time from the start of its load
-to its first frame. Ends with a summary of the ratios and the goal.
+to its first frame. Ends with a summary of the ratios and the goal. Then the page
+alone with its canvas filling a viewport of 800 x 600, 1200 x 900 and the whole screen
+of 1920 x 1080 (the F key), the main thread's time per frame of each, round by round.
 """
 
 import os
@@ -29,6 +31,9 @@ PAGES = [("ours, changed rectangles", "index.html"),
          ("floor", "floor.html")]
 # The page's goal: at most this many times the floor's main-thread time per frame.
 GOAL_OVER_FLOOR = 1.15
+# The page's sizes: its viewport, and whether the F key puts it on the whole screen.
+SIZES = [("800 x 600", (800, 600), False), ("1200 x 900", (1200, 900), False),
+         ("whole screen 1920 x 1080", (1920, 1080), True)]
 
 
 def metrics(browser):
@@ -44,9 +49,16 @@ def wait_running(browser, address):
         time.sleep(0.05)
 
 
-def main_thread_per_frame(browser, base, address, seconds):
+def main_thread_per_frame(browser, base, address, seconds, whole_screen=False):
     browser.open(base + address)
     wait_running(browser, address)
+    if whole_screen:
+        browser.press("#canvas", "f")
+        deadline = time.monotonic() + 10
+        while not browser.run("!!document.fullscreenElement"):
+            if time.monotonic() > deadline:
+                raise SystemExit("the page did not go onto the whole screen at F")
+            time.sleep(0.05)
     browser.cdp("Performance.enable", {})
     time.sleep(0.5)
     before, frames_before = metrics(browser), browser.run("window.benchFrames")
@@ -86,6 +98,7 @@ def main():
     server = PageServer(folder, [CONSOLE_RECORDER, FRAME_COUNTER])
     base = server.url[:-len("index.html")]
     results = {name: [] for name, _ in PAGES}
+    sized = {name: [] for name, _, _ in SIZES}
     rates = {}
     try:
         browser = ENGINES["chromium"](work)
@@ -97,6 +110,18 @@ def main():
                     print("round %d  %-26s %.3f ms per frame at %.1f fps" %
                           (round_number + 1, name, per_frame, rate), flush=True)
             rates["chromium"] = rate_and_first_frame(browser, base, 3.0)
+        finally:
+            browser.quit()
+        browser = ENGINES["chromium"](work)
+        try:
+            for round_number in range(rounds):
+                for name, (width, height), whole_screen in SIZES:
+                    browser.set_viewport(width, height)
+                    per_frame, rate = main_thread_per_frame(browser, base, "index.html",
+                                                            seconds, whole_screen)
+                    sized[name].append(per_frame)
+                    print("round %d  ours at %-24s %.3f ms per frame at %.1f fps" %
+                          (round_number + 1, name, per_frame, rate), flush=True)
         finally:
             browser.quit()
         for engine in ("firefox", "webkit"):
@@ -123,6 +148,12 @@ def main():
     for engine, (rate, first, shown) in rates.items():
         print("  %-9s %.1f frames per second, first frame %.0f ms after the page began to "
               "load; %s" % (engine, rate, first, shown))
+    print("The page's main thread per frame by the canvas's displayed size (median of %d):" %
+          rounds)
+    smallest = statistics.median(sized[SIZES[0][0]])
+    for name, _, _ in SIZES:
+        value = statistics.median(sized[name])
+        print("  %-26s %.3f ms  = %.2f x at %s" % (name, value, value / smallest, SIZES[0][0]))
     ours = median["ours, changed rectangles"]
     verdict = "met" if ours <= GOAL_OVER_FLOOR * floor else "NOT met"
     print("Goal: ours (changed rectangles) <= %.2f x the floor: %.2f x, %s" %

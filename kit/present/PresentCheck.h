@@ -24,8 +24,8 @@ public:
     // Starts the check with a screen of width x height pixels of unknown content.
     void Start(int width, int height);
     bool On() const { return width > 0; }
-    // The screen is now width x height pixels of unknown content (the window was
-    // resized); the counts and the first difference go on.
+    // The screen took a new size (a window resized): its content is unknown again, the
+    // counts so far are kept.
     void Resize(int width, int height);
     // A frame sent these rectangles of shown (rows shownStride bytes apart) to the screen.
     void Sent(const std::uint8_t* shown, std::size_t shownStride, const DamageRect* rects,

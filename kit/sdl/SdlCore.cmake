@@ -31,6 +31,7 @@ add_library(kit_sdl STATIC
   kit/sdl/SdlCore.cpp
   kit/sdl/SdlTextRenderer.cpp
   kit/sdl/FontLocator.cpp
+  kit/sdl/FrameCallbackWatch.cpp
   kit/sdl/KeyMap.cpp
   kit/sdl/LoadWatch.cpp
   kit/sdl/DisplayWatch.cpp

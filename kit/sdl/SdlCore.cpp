@@ -23,6 +23,9 @@ constexpr std::size_t kTextCacheSize = WindowCore::kQueuedTextCapacity + 11;
 // The smallest window a user can size it to: the texts still fit across.
 constexpr int kMinimumWidth = 200;
 constexpr int kMinimumHeight = 150;
+// How long a wait for the compositor lasts at most while the window is out of sight, so
+// that a signal delivered elsewhere is still seen.
+constexpr int kHiddenWaitMs = 500;
 
 bool IsFallbackDriver(const char* driver)
 {
@@ -135,6 +138,13 @@ bool SdlCore::OpenWindow(int* width, int* height, bool fullscreen, WindowFacts* 
     // The system's own events mark where the keys held at a focus change end.
     SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
     windowFacts->where = std::string("on SDL's ") + driver + " driver";
+    if (std::strcmp(driver, "wayland") == 0)
+    {
+        hiddenWords = "window out of sight (no frame callback from the compositor for " +
+                      std::to_string(FrameCallbackWatch::kSilenceMs) + " ms)";
+        windowFacts->hiddenWords = hiddenWords.c_str();
+        windowFacts->shownWords = "window in sight again (the compositor painted it)";
+    }
     SDL_DisplayMode mode;
     windowFacts->refreshHz = SDL_GetWindowDisplayMode(window, &mode) == 0 ? mode.refresh_rate : 0;
     return true;
@@ -154,6 +164,9 @@ bool SdlCore::OpenFrames(const std::uint8_t* frame)
         KitLog::Info("the frames go through SDL's framebuffer acceleration: the kit's "
                      "Wayland buffers cannot be used (" + whyNoShm + ")");
         SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "1");
+        KitLog::Info("a minimised window is not told apart here: SDL's wayland driver tells "
+                     "no minimise, and without the kit's Wayland buffers no frame callbacks "
+                     "tell it either; the clock runs on while the window is out of sight");
     }
     SDL_ClearError();
     if (!shmSurface.IsOpen() && !SDL_GetWindowSurface(window))
@@ -231,6 +244,11 @@ void SdlCore::CloseWindow()
         KitLog::Info(presenter.CheckFigures());
     if (window)
         Figures().SetDisplayServer(serverCpu.Describe(Figures().FramesShown()));
+    if (WatchingFrames())
+        KitLog::Info("frame callbacks: " + std::to_string(shmSurface.FramesAnswered()) +
+                     " answered, the window in sight waited at most " +
+                     std::to_string(sightWatch.LongestWaitMs()) + " ms for one (out of sight "
+                     "after " + std::to_string(FrameCallbackWatch::kSilenceMs) + " ms)");
     texts.Release();
     texts.GetRenderer().Close();
     shmSurface.Close();
@@ -286,7 +304,8 @@ void SdlCore::HandleEvent(const SDL_Event& event)
         break;
     case SDL_WINDOWEVENT_MINIMIZED:
     case SDL_WINDOWEVENT_HIDDEN:
-        WindowHidden(true);
+        if (!WatchingFrames())
+            WindowHidden(true);
         break;
     case SDL_WINDOWEVENT_SIZE_CHANGED:
         // The next frame is shown whole at the new size; the log says how soon.
@@ -300,12 +319,33 @@ void SdlCore::HandleEvent(const SDL_Event& event)
     case SDL_WINDOWEVENT_RESTORED:
         FollowWindowState();
         presenter.PresentWholeNext();
-        WindowHidden(false);
+        if (!WatchingFrames())
+            WindowHidden(false);
         break;
     case SDL_WINDOWEVENT_SHOWN:
     case SDL_WINDOWEVENT_EXPOSED:
         // The window's picture may be gone: the next frame is shown whole.
         presenter.PresentWholeNext();
+        if (!WatchingFrames())
+            WindowHidden(false);
+        break;
+    default:
+        break;
+    }
+}
+
+void SdlCore::WatchFrames()
+{
+    // A failed connection is told by the next frame shown, or by the wait.
+    if (!WatchingFrames() || !shmSurface.Dispatch())
+        return;
+    switch (sightWatch.Observe(ElapsedMs(Ticks()), shmSurface.FrameAwaited(),
+                               shmSurface.FramesAnswered()))
+    {
+    case FrameCallbackWatch::Change::Hidden:
+        WindowHidden(true);
+        break;
+    case FrameCallbackWatch::Change::Shown:
         WindowHidden(false);
         break;
     default:
@@ -318,15 +358,38 @@ void SdlCore::PumpEvents()
     SDL_Event event;
     while (Running() && SDL_PollEvent(&event))
         HandleEvent(event);
+    WatchFrames();
 }
 
 bool SdlCore::WaitForEvent()
 {
     SDL_Event event;
-    if (!SDL_WaitEvent(&event))
-        return false;
-    HandleEvent(event);
-    return true;
+    if (!WatchingFrames())
+    {
+        if (!SDL_WaitEvent(&event))
+            return false;
+        HandleEvent(event);
+        return true;
+    }
+    // SDL's own wait would not return for the kit's frame callback: the kit waits on the
+    // compositor's connection itself, which brings SDL's events too.
+    for (;;)
+    {
+        if (SDL_PollEvent(&event))
+        {
+            HandleEvent(event);
+            return true;
+        }
+        WatchFrames();
+        if (!sightWatch.Hidden())
+            return true;
+        if (!shmSurface.Wait(kHiddenWaitMs))
+        {
+            KitLog::Error("the Wayland compositor's connection failed while the window was "
+                          "out of sight");
+            return false;
+        }
+    }
 }
 
 void SdlCore::WaitForNextFrame(std::uint64_t sleepMs)
@@ -342,16 +405,7 @@ SDL_Surface* SdlCore::WindowSurface()
     if (!shmSurface.IsOpen())
         return SDL_GetWindowSurface(window);
     // The kit's Wayland buffers follow the window's size in the display's pixels.
-    int pixelWidth = 0;
-    int pixelHeight = 0;
-    int logicalWidth = 0;
-    SDL_GetWindowSizeInPixels(window, &pixelWidth, &pixelHeight);
-    SDL_GetWindowSize(window, &logicalWidth, nullptr);
-    const int bufferScale = logicalWidth > 0 && pixelWidth >= logicalWidth
-                                ? pixelWidth / logicalWidth
-                                : 1;
-    return shmSurface.Resize(pixelWidth, pixelHeight, bufferScale) ? shmSurface.Target()
-                                                                    : nullptr;
+    return shmSurface.Follow(window) ? shmSurface.Target() : nullptr;
 }
 
 bool SdlCore::BeginFrame(const std::uint8_t*)

@@ -5,6 +5,7 @@
 // SDL's primitives under it.
 
 #include "kit/sdl/DisplayServerCpu.h"
+#include "kit/sdl/FrameCallbackWatch.h"
 #include "kit/sdl/KeyMap.h"
 #include "kit/sdl/SdlTextRenderer.h"
 #include "kit/sdl/SurfacePresenter.h"
@@ -62,6 +63,11 @@ private:
     SDL_Surface* WindowSurface();
     // Logs that the window surface could not be had, naming the driver and SDL's reason.
     bool FailWithoutSurface();
+    // On the kit's Wayland buffers, the compositor's frame callbacks alone tell whether
+    // the window is in sight (SDL's wayland driver tells no minimise).
+    bool WatchingFrames() const { return shmSurface.IsOpen(); }
+    // Handles the frame callbacks read so far and hides or shows the window by them.
+    void WatchFrames();
 
     SDL_Window* window = nullptr;
     SDL_Surface* frameSurface = nullptr;
@@ -82,4 +88,7 @@ private:
     WaylandShmSurface shmSurface;
     SurfacePresenter presenter;
     DisplayServerCpu serverCpu;
+    FrameCallbackWatch sightWatch;
+    // The log's words for the window going out of sight and back on Wayland.
+    std::string hiddenWords;
 };

@@ -184,9 +184,12 @@ bool SurfacePresenter::Show(SDL_Window* window)
             sentRects[index] = rect;
             showRects[index] = SDL_Rect{rect.x, rect.y, rect.width, rect.height};
         }
-        if (count > 0)
-            shown = shmSurface ? shmSurface->Show(showRects, count)
-                               : SDL_UpdateWindowSurfaceRects(window, showRects, count) == 0;
+        // The kit's Wayland buffers take a frame that changed nothing too: it asks
+        // when the window is next painted.
+        if (shmSurface)
+            shown = shmSurface->Show(showRects, count);
+        else if (count > 0)
+            shown = SDL_UpdateWindowSurfaceRects(window, showRects, count) == 0;
     }
     if (checking && shown)
         Check(count);

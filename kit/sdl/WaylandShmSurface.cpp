@@ -3,22 +3,44 @@
 #include <SDL_syswm.h>
 
 #if defined(__linux__) && defined(SDL_VIDEO_DRIVER_WAYLAND) && KIT_HAVE_WAYLAND
+#include <poll.h>
 #include <sys/mman.h>
 #include <unistd.h>
 #include <wayland-client.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <limits>
 
 namespace
 {
-void Global(void* data, wl_registry* registry, std::uint32_t name, const char* interface,
-            std::uint32_t)
+// The compositor's globals the kit binds on its own queue.
+struct Globals
 {
-    if (std::strcmp(interface, wl_shm_interface.name) == 0)
-        *static_cast<wl_shm**>(data) =
+    wl_shm* shm = nullptr;
+    wl_compositor* compositor = nullptr;
+    wl_subcompositor* subcompositor = nullptr;
+};
+
+// wl_surface.damage_buffer came with version 4 of the compositor's surfaces.
+constexpr std::uint32_t kCompositorVersion = 4;
+
+void Global(void* data, wl_registry* registry, std::uint32_t name, const char* interface,
+            std::uint32_t version)
+{
+    auto* globals = static_cast<Globals*>(data);
+    if (std::strcmp(interface, wl_shm_interface.name) == 0 && !globals->shm)
+        globals->shm =
             static_cast<wl_shm*>(wl_registry_bind(registry, name, &wl_shm_interface, 1));
+    else if (std::strcmp(interface, wl_compositor_interface.name) == 0 &&
+             !globals->compositor && version >= kCompositorVersion)
+        globals->compositor = static_cast<wl_compositor*>(
+            wl_registry_bind(registry, name, &wl_compositor_interface, kCompositorVersion));
+    else if (std::strcmp(interface, wl_subcompositor_interface.name) == 0 &&
+             !globals->subcompositor)
+        globals->subcompositor = static_cast<wl_subcompositor*>(
+            wl_registry_bind(registry, name, &wl_subcompositor_interface, 1));
 }
 
 void GlobalRemoved(void*, wl_registry*, std::uint32_t)
@@ -26,8 +48,22 @@ void GlobalRemoved(void*, wl_registry*, std::uint32_t)
 }
 
 const wl_registry_listener kRegistryListener = {Global, GlobalRemoved};
+
+// The window's size in the display's pixels into *width and *height; returns the pixels
+// a window unit, more than 1 on a scaled output where SDL reports more pixels than units.
+int PixelSize(SDL_Window* window, int* width, int* height)
+{
+    int units = 0;
+    SDL_GetWindowSizeInPixels(window, width, height);
+    SDL_GetWindowSize(window, &units, nullptr);
+    return units > 0 && *width >= units ? *width / units : 1;
+}
 const wl_buffer_listener kBufferListener = {
     [](void* data, wl_buffer* buffer) { WaylandShmSurface::Released(data, buffer); }};
+const wl_callback_listener kFrameListener = {
+    [](void* data, wl_callback* callback, std::uint32_t) {
+        WaylandShmSurface::Painted(data, callback);
+    }};
 }
 
 void WaylandShmSurface::Released(void* data, wl_buffer* buffer)
@@ -36,6 +72,15 @@ void WaylandShmSurface::Released(void* data, wl_buffer* buffer)
     for (Buffer& each : self->buffers)
         if (each.buffer == buffer)
             each.busy = false;
+}
+
+void WaylandShmSurface::Painted(void* data, wl_callback* callback)
+{
+    auto* self = static_cast<WaylandShmSurface*>(data);
+    wl_callback_destroy(callback);
+    if (self->frameCallback == callback)
+        self->frameCallback = nullptr;
+    ++self->framesAnswered;
 }
 
 bool WaylandShmSurface::Open(SDL_Window* window, std::string* whyNot)
@@ -65,24 +110,63 @@ bool WaylandShmSurface::Open(SDL_Window* window, std::string* whyNot)
     wl_proxy_set_queue(reinterpret_cast<wl_proxy*>(wrapped), queue);
     wl_registry* registry = wl_display_get_registry(wrapped);
     wl_proxy_wrapper_destroy(wrapped);
-    wl_registry_add_listener(registry, &kRegistryListener, &shm);
+    Globals globals;
+    wl_registry_add_listener(registry, &kRegistryListener, &globals);
     const bool answered = wl_display_roundtrip_queue(display, queue) >= 0;
     wl_registry_destroy(registry);
-    if (!answered || !shm)
+    shm = globals.shm;
+    compositor = globals.compositor;
+    subcompositor = globals.subcompositor;
+    if (!answered || !shm || !compositor || !subcompositor)
     {
-        *whyNot = answered ? "the compositor offers no wl_shm" : "the compositor did not answer";
+        *whyNot = !answered     ? "the compositor did not answer"
+                  : !shm        ? "the compositor offers no wl_shm"
+                  : !compositor ? "the compositor offers no wl_compositor of version 4"
+                                : "the compositor offers no wl_subcompositor";
         Close();
         return false;
     }
+    // The frames go to a surface of the kit's own, a sub-surface over the whole window
+    // that the compositor takes each frame from as soon as it is committed. SDL damages
+    // its window surface whole after each of its frame callbacks; drawn into that
+    // surface, every other frame would be painted whole.
+    surface = wl_compositor_create_surface(compositor);
+    subsurface = surface ? wl_subcompositor_get_subsurface(subcompositor, surface,
+                                                           info.info.wl.surface)
+                         : nullptr;
+    wl_region* opaque = wl_compositor_create_region(compositor);
+    wl_region* none = wl_compositor_create_region(compositor);
+    if (!subsurface || !opaque || !none)
+    {
+        if (opaque)
+            wl_region_destroy(opaque);
+        if (none)
+            wl_region_destroy(none);
+        *whyNot = "no Wayland sub-surface for the frames";
+        Close();
+        return false;
+    }
+    wl_subsurface_set_desync(subsurface);
+    // Every pixel is shown opaque: the compositor need not draw what lies under the
+    // frames, nor blend them over it. The pointer goes through to SDL's surface.
+    wl_region_add(opaque, 0, 0, std::numeric_limits<std::int32_t>::max(),
+                  std::numeric_limits<std::int32_t>::max());
+    wl_surface_set_opaque_region(surface, opaque);
+    wl_region_destroy(opaque);
+    wl_surface_set_input_region(surface, none);
+    wl_region_destroy(none);
+    windowSurface = info.info.wl.surface;
     int pixelWidth = 0;
     int pixelHeight = 0;
-    SDL_GetWindowSizeInPixels(window, &pixelWidth, &pixelHeight);
+    SetScale(PixelSize(window, &pixelWidth, &pixelHeight));
     if (!MakeBuffers(pixelWidth, pixelHeight, whyNot))
     {
         Close();
         return false;
     }
-    surface = info.info.wl.surface;
+    // The window shows once its own surface has a picture (black, under the frames);
+    // its sub-surface shows only then.
+    wl_surface_commit(windowSurface);
     return true;
 }
 
@@ -93,7 +177,8 @@ bool WaylandShmSurface::MakeBuffers(int widthValue, int heightValue, std::string
     height = heightValue > 0 ? heightValue : 1;
     stride = static_cast<std::size_t>(width) * 4;
     bufferBytes = stride * static_cast<std::size_t>(height);
-    memoryBytes = bufferBytes * kBuffers;
+    // The frames' buffers, then the window surface's own.
+    memoryBytes = bufferBytes * (kBuffers + 1);
     const int fd = memfd_create("flock-frame", MFD_CLOEXEC);
     if (fd < 0 || memoryBytes > static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max()) ||
         ftruncate(fd, static_cast<off_t>(memoryBytes)) != 0 ||
@@ -118,6 +203,9 @@ bool WaylandShmSurface::MakeBuffers(int widthValue, int heightValue, std::string
                                                 WL_SHM_FORMAT_XRGB8888);
         wl_buffer_add_listener(each.buffer, &kBufferListener, this);
     }
+    windowBuffer = wl_shm_pool_create_buffer(
+        pool, static_cast<std::int32_t>(bufferBytes * kBuffers), width, height,
+        static_cast<std::int32_t>(stride), WL_SHM_FORMAT_XRGB8888);
     wl_shm_pool_destroy(pool);
     // XRGB8888 is the frame buffer's own layout (B, G, R, unshown in memory), which
     // every compositor supports.
@@ -128,6 +216,9 @@ bool WaylandShmSurface::MakeBuffers(int widthValue, int heightValue, std::string
         return false;
     }
     SDL_SetSurfaceBlendMode(target, SDL_BLENDMODE_NONE);
+    // SDL's surface takes its black picture of the new size with the next commit.
+    wl_surface_attach(windowSurface, windowBuffer, 0, 0);
+    wl_surface_damage_buffer(windowSurface, 0, 0, width, height);
     return true;
 }
 
@@ -139,6 +230,9 @@ void WaylandShmSurface::FreeBuffers()
             wl_buffer_destroy(each.buffer);
         each = Buffer{};
     }
+    if (windowBuffer)
+        wl_buffer_destroy(windowBuffer);
+    windowBuffer = nullptr;
     if (memory)
         munmap(memory, memoryBytes);
     memory = nullptr;
@@ -149,36 +243,57 @@ void WaylandShmSurface::FreeBuffers()
         each = FrameRects{};
 }
 
-bool WaylandShmSurface::Resize(int widthValue, int heightValue, int bufferScale)
+void WaylandShmSurface::SetScale(int bufferScale)
+{
+    if (bufferScale == scale)
+        return;
+    wl_surface_set_buffer_scale(surface, bufferScale);
+    wl_surface_set_buffer_scale(windowSurface, bufferScale);
+    scale = bufferScale;
+}
+
+bool WaylandShmSurface::Follow(SDL_Window* window)
 {
     if (!surface)
         return SDL_SetError("the Wayland frame buffers are not open") == 0;
-    const int wantedScale = bufferScale > 0 ? bufferScale : 1;
-    if (wantedScale != scale)
-    {
-        // Takes effect with the next buffer attached, which is of the new size too.
-        wl_surface_set_buffer_scale(surface, wantedScale);
-        scale = wantedScale;
-    }
-    if (target && widthValue == width && heightValue == height)
+    int pixelWidth = 0;
+    int pixelHeight = 0;
+    SetScale(PixelSize(window, &pixelWidth, &pixelHeight));
+    if (target && pixelWidth == width && pixelHeight == height)
         return true;
     std::string whyNot;
-    if (!MakeBuffers(widthValue, heightValue, &whyNot))
-        return SDL_SetError("cannot size the Wayland frame buffers to %d x %d: %s", widthValue,
-                            heightValue, whyNot.c_str()) == 0;
+    if (!MakeBuffers(pixelWidth, pixelHeight, &whyNot))
+        return SDL_SetError("cannot size the Wayland frame buffers to %d x %d: %s", pixelWidth,
+                            pixelHeight, whyNot.c_str()) == 0;
     return true;
 }
 
 void WaylandShmSurface::Close()
 {
     FreeBuffers();
+    if (frameCallback)
+        wl_callback_destroy(frameCallback);
+    frameCallback = nullptr;
+    framesAnswered = 0;
+    if (subsurface)
+        wl_subsurface_destroy(subsurface);
+    subsurface = nullptr;
+    if (surface)
+        wl_surface_destroy(surface);
+    surface = nullptr;
+    windowSurface = nullptr;
     if (shm)
         wl_shm_destroy(shm);
     shm = nullptr;
+    if (subcompositor)
+        wl_subcompositor_destroy(subcompositor);
+    subcompositor = nullptr;
+    if (compositor)
+        wl_compositor_destroy(compositor);
+    compositor = nullptr;
     if (queue)
         wl_event_queue_destroy(queue);
     queue = nullptr;
-    surface = nullptr;
     display = nullptr;
     frameNumber = 0;
     scale = 1;
@@ -192,12 +307,15 @@ WaylandShmSurface::Buffer* WaylandShmSurface::FreeBuffer()
     {
         if (wl_display_dispatch_queue_pending(display, queue) < 0)
             return nullptr;
-        Buffer* oldest = nullptr;
+        // The free buffer with the latest picture needs the fewest frames' rectangles
+        // copied into it: with a compositor that lets go of a buffer as soon as the next
+        // one is committed, only the last frame's and this one's.
+        Buffer* latest = nullptr;
         for (Buffer& each : buffers)
-            if (!each.busy && (!oldest || each.frame < oldest->frame))
-                oldest = &each;
-        if (oldest)
-            return oldest;
+            if (!each.busy && (!latest || each.frame > latest->frame))
+                latest = &each;
+        if (latest)
+            return latest;
         if (wl_display_roundtrip_queue(display, queue) < 0)
             return nullptr;
     }
@@ -246,10 +364,69 @@ void WaylandShmSurface::Bring(Buffer& into)
     into.frame = frameNumber;
 }
 
+void WaylandShmSurface::AskFrame()
+{
+    if (frameCallback)
+        return;
+    frameCallback = wl_surface_frame(surface);
+    if (frameCallback)
+        wl_callback_add_listener(frameCallback, &kFrameListener, this);
+}
+
+void WaylandShmSurface::Commit()
+{
+    wl_surface_commit(surface);
+    // SDL's surface too, with what SDL and its decorations left pending there (their
+    // pictures, an answer to the compositor's configure). SDL's whole damage with it
+    // lies under the frames, which are opaque: a compositor draws nothing for it.
+    wl_surface_commit(windowSurface);
+}
+
+bool WaylandShmSurface::Dispatch()
+{
+    return surface && wl_display_dispatch_queue_pending(display, queue) >= 0;
+}
+
+bool WaylandShmSurface::Wait(int timeoutMs)
+{
+    if (!surface)
+        return false;
+    // Events already read for the kit's queue are handled without waiting; SDL's own
+    // are handled at its next pump.
+    if (wl_display_prepare_read_queue(display, queue) != 0)
+        return Dispatch();
+    if (wl_display_flush(display) < 0 && errno != EAGAIN)
+    {
+        wl_display_cancel_read(display);
+        return false;
+    }
+    pollfd connection{wl_display_get_fd(display), POLLIN, 0};
+    const int ready = poll(&connection, 1, timeoutMs);
+    if (ready <= 0)
+    {
+        wl_display_cancel_read(display);
+        return ready == 0 || errno == EINTR;
+    }
+    return wl_display_read_events(display) >= 0 && Dispatch();
+}
+
 bool WaylandShmSurface::Show(const SDL_Rect* rects, int count)
 {
     if (!surface)
         return SDL_SetError("the Wayland frame buffers are not open") == 0;
+    // A frame that changed nothing still asks when the window is next painted, so that
+    // a still picture also tells whether it is shown.
+    if (count == 0)
+    {
+        if (frameCallback)
+            return true;
+        AskFrame();
+        Commit();
+        if (wl_display_flush(display) < 0 && errno != EAGAIN)
+            return SDL_SetError("the Wayland compositor's connection failed: %s",
+                                std::strerror(errno)) == 0;
+        return true;
+    }
     ++frameNumber;
     FrameRects& changed = history[frameNumber % kHistory];
     changed.frame = frameNumber;
@@ -267,7 +444,8 @@ bool WaylandShmSurface::Show(const SDL_Rect* rects, int count)
         for (int index = 0; index < changed.count; ++index)
             wl_surface_damage_buffer(surface, changed.rects[index].x, changed.rects[index].y,
                                      changed.rects[index].w, changed.rects[index].h);
-    wl_surface_commit(surface);
+    AskFrame();
+    Commit();
     buffer->busy = true;
     if (wl_display_flush(display) < 0 && errno != EAGAIN)
         return SDL_SetError("the Wayland compositor's connection failed: %s",
@@ -285,7 +463,7 @@ void WaylandShmSurface::Close()
 {
 }
 
-bool WaylandShmSurface::Resize(int, int, int)
+bool WaylandShmSurface::Follow(SDL_Window*)
 {
     return SDL_SetError("built without libwayland-client") == 0;
 }
@@ -295,7 +473,21 @@ bool WaylandShmSurface::Show(const SDL_Rect*, int)
     return SDL_SetError("built without libwayland-client") == 0;
 }
 
+bool WaylandShmSurface::Dispatch()
+{
+    return false;
+}
+
+bool WaylandShmSurface::Wait(int)
+{
+    return false;
+}
+
 void WaylandShmSurface::Released(void*, wl_buffer*)
+{
+}
+
+void WaylandShmSurface::Painted(void*, wl_callback*)
 {
 }
 #endif

@@ -1,11 +1,12 @@
 #pragma once
 // The window's picture on SDL's wayland driver without SDL's framebuffer acceleration:
-// frames are drawn into a surface of the kit's own, then copied into one of a few
-// wl_shm buffers attached to the wl_surface SDL made (SDL keeps the window, its
-// decorations and its input), with wl_surface.damage_buffer for only the rectangles
-// that changed. A buffer the compositor still holds is never written; one that missed
-// frames gets their rectangles too. The buffers are of the window's size in the
-// display's pixels (a scaled output's buffer scale set), made anew when it changes.
+// frames are drawn into an SDL surface of the kit's own, then copied into one of a few
+// wl_shm buffers attached to a Wayland sub-surface that covers the wl_surface SDL made
+// (SDL keeps the window, its decorations and its input), with wl_surface.damage_buffer
+// for only the rectangles that changed. A buffer the compositor still holds is never
+// written; one that missed frames gets their rectangles too. The buffers are of the
+// window's size in the display's pixels (a scaled output's buffer scale set), made anew
+// when it changes.
 
 #include <SDL.h>
 
@@ -14,9 +15,13 @@
 #include <string>
 
 struct wl_buffer;
+struct wl_callback;
+struct wl_compositor;
 struct wl_display;
 struct wl_event_queue;
 struct wl_shm;
+struct wl_subcompositor;
+struct wl_subsurface;
 struct wl_surface;
 
 class WaylandShmSurface
@@ -33,17 +38,29 @@ public:
     bool Open(SDL_Window* window, std::string* whyNot);
     void Close();
     bool IsOpen() const { return surface != nullptr; }
-    // Makes the buffers and the target width x height pixels, shown at bufferScale
-    // pixels a window unit, unless they are already; false, with SDL's error set, when
-    // the memory for them cannot be had.
-    bool Resize(int width, int height, int bufferScale);
+    // Makes the buffers and the target follow window's size in the display's pixels,
+    // shown at the scale of the window's output, unless they already do; false, with
+    // SDL's error set, when the memory for them cannot be had.
+    bool Follow(SDL_Window* window);
     // The surface frames are drawn into; valid while open.
     SDL_Surface* Target() const { return target; }
-    // Shows the target: whole (count < 0) or its rects[0 .. count - 1]; false, with
-    // SDL's error set, when the compositor's connection failed.
+    // Shows the target: whole (count < 0) or its rects[0 .. count - 1]; with count 0 only
+    // asks for a frame callback where none is awaited. False, with SDL's error set, when
+    // the compositor's connection failed.
     bool Show(const SDL_Rect* rects, int count);
+    // Handles the compositor's events read so far (SDL reads them while pumping its
+    // own); false when the connection failed.
+    bool Dispatch();
+    // Waits up to timeoutMs for the compositor to send anything, SDL's events as well as
+    // the kit's, reads it and handles the kit's; false when the connection failed.
+    bool Wait(int timeoutMs);
+    // Whether a frame callback is awaited, and how many have been answered.
+    bool FrameAwaited() const { return frameCallback != nullptr; }
+    std::uint64_t FramesAnswered() const { return framesAnswered; }
     // The buffers' listener: the compositor let go of buffer (data is the owner).
     static void Released(void* data, wl_buffer* buffer);
+    // The frame callback's listener: the compositor painted the window.
+    static void Painted(void* data, wl_callback* callback);
 
 private:
     static constexpr int kBuffers = 3;
@@ -68,10 +85,18 @@ private:
         SDL_Rect rects[kMaxRects] = {};
     };
 
-    // The buffers and the target at width x height; false with the reason in *whyNot.
+    // The buffers, the window surface's picture and the target at width x height; false
+    // with the reason in *whyNot.
     bool MakeBuffers(int width, int height, std::string* whyNot);
+    // Gives the kit's surface and SDL's the buffer scale, when it changed; it takes effect
+    // with the next buffers attached.
+    void SetScale(int bufferScale);
     void FreeBuffers();
     Buffer* FreeBuffer();
+    // Asks for a frame callback with the next commit, unless one is awaited.
+    void AskFrame();
+    // Commits the frames' surface, then SDL's under it.
+    void Commit();
     void CopyRect(Buffer& into, const SDL_Rect& rect) const;
     void Bring(Buffer& into);
 
@@ -79,6 +104,15 @@ private:
     wl_surface* surface = nullptr;
     wl_event_queue* queue = nullptr;
     wl_shm* shm = nullptr;
+    wl_compositor* compositor = nullptr;
+    wl_subcompositor* subcompositor = nullptr;
+    // SDL's surface, with a black picture of its own under the frames.
+    wl_surface* windowSurface = nullptr;
+    wl_buffer* windowBuffer = nullptr;
+    // The frames' surface (made on the kit's queue, as its callbacks are), over SDL's.
+    wl_subsurface* subsurface = nullptr;
+    wl_callback* frameCallback = nullptr;
+    std::uint64_t framesAnswered = 0;
     int width = 0;
     int height = 0;
     int scale = 1;

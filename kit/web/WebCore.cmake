@@ -8,7 +8,8 @@
 target_sources(kit_base PRIVATE kit/web/ImageCodec.cpp)
 target_compile_definitions(kit_base PRIVATE STBI_NO_THREAD_LOCALS)
 
-add_library(kit_web STATIC kit/web/WebCore.cpp kit/web/CanvasTextRenderer.cpp kit/web/CanvasPresenter.cpp)
+add_library(kit_web STATIC kit/web/WebCore.cpp kit/web/CanvasTextRenderer.cpp kit/web/CanvasPresenter.cpp
+  kit/web/TextOverlay.cpp)
 target_link_libraries(kit_web PUBLIC kit_base)
 # The loop blocks in Update, which waits for the browser's frame: ASYNCIFY unwinds and
 # rewinds the stack there. Only the functions on the way from main to the two waits

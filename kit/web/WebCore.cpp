@@ -13,9 +13,17 @@ namespace
 // Room for every text one frame can queue, and the readout's label and ten digits: the
 // least recently used canvas the cache lets go is then never one this frame shows.
 constexpr std::size_t kTextCacheSize = WindowCore::kQueuedTextCapacity + 11;
+// The key that switches the page between the window and the whole screen.
+constexpr int kWholeScreenKey = 'F';
+// What the page tells the core between frames, as bits of Module.kitPageChanges: the
+// layout changed (TextOverlay watches it), a request for the whole screen failed.
+constexpr int kLayoutChanged = 1;
+constexpr int kWholeScreenRefused = 2;
 
 // The page's canvas (id "canvas") at the size asked for, its 2D context kept for every
-// frame; false when the page has no canvas to draw on.
+// frame; false when the page has no canvas to draw on. The canvas keeps the frame's
+// size: the page's style scales it to its displayed size (the browser scales it, by
+// nearest neighbour, as the style says), so the frame goes to it at its own size.
 EM_JS(int, kit_open_canvas, (int width, int height), {
     const canvas = Module.canvas || document.getElementById('canvas');
     if (!canvas || !canvas.getContext)
@@ -73,6 +81,9 @@ EM_JS(void, kit_replace_canvas, (const char* text), {
     const note = document.createElement('p');
     note.id = 'kit-ended';
     note.textContent = UTF8ToString(text);
+    const overlay = document.getElementById('kit-texts');
+    if (overlay)
+        overlay.remove();
     const canvas = Module.kitCanvas || document.getElementById('canvas');
     if (canvas && canvas.parentNode)
         canvas.parentNode.replaceChild(note, canvas);
@@ -98,10 +109,10 @@ EM_JS(void, kit_mark_first_frame, (double ms), {
 });
 
 // Reads the page's canvas into shown, and the frame composed whole into whole: the R, G,
-// B, A frame at frame with the texts (id, x, y triples) over it, on a canvas of its own.
+// B, A frame at frame, on a canvas of its own (the texts are the overlay's).
 EM_JS(void, kit_check_read,
-      (std::uint8_t* shown, std::uint8_t* whole, const std::uint8_t* frame, const int* texts,
-       int count, int width, int height), {
+      (std::uint8_t* shown, std::uint8_t* whole, const std::uint8_t* frame, int width,
+       int height), {
     let canvas = Module.kitCheckCanvas;
     if (!canvas) {
         canvas = document.createElement('canvas');
@@ -114,13 +125,57 @@ EM_JS(void, kit_check_read,
     const bytes = width * height * 4;
     context.putImageData(new ImageData(new Uint8ClampedArray(HEAPU8.slice(frame, frame + bytes).buffer),
                                        width, height), 0, 0);
-    for (let i = 0; i < count; ++i) {
-        const text = Module.kitTexts && Module.kitTexts.get(HEAP32[(texts >> 2) + 3 * i]);
-        if (text)
-            context.drawImage(text, HEAP32[(texts >> 2) + 3 * i + 1], HEAP32[(texts >> 2) + 3 * i + 2]);
-    }
     HEAPU8.set(context.getImageData(0, 0, width, height).data, whole);
     HEAPU8.set(Module.kitContext.getImageData(0, 0, width, height).data, shown);
+});
+
+// The page's changes since the last call (the bits above), then none.
+EM_JS(int, kit_page_changes, (), {
+    const changes = Module.kitPageChanges || 0;
+    Module.kitPageChanges = 0;
+    return changes;
+});
+
+// Why the last request for the whole screen failed, into out (size bytes).
+EM_JS(void, kit_whole_screen_refusal, (char* out, int size), {
+    stringToUTF8(Module.kitFullscreenRefusal || 'the browser refused', out, size);
+});
+
+// Whether the page shows the whole screen.
+EM_JS(int, kit_page_fullscreen, (), {
+    return document.fullscreenElement || document.webkitFullscreenElement ? 1 : 0;
+});
+
+// Asks the browser for the whole screen for the canvas's container (on), or back. The
+// browser grants it in answer to the user's key or click only: "" into out (size bytes)
+// when asked, or why it cannot be; a request the browser refuses later sets bit 2 of
+// Module.kitPageChanges, with its reason.
+EM_JS(void, kit_ask_whole_screen, (int on, char* out, int size), {
+    const refused = function(error) {
+        Module.kitFullscreenRefusal = (on ? 'cannot go onto the whole screen: '
+                                          : 'cannot leave the whole screen: ') +
+                                      String(error && error.message || error);
+        Module.kitPageChanges = (Module.kitPageChanges || 0) | 2;
+    };
+    let reason = "";
+    const screen = Module.kitCanvas && Module.kitCanvas.parentElement;
+    if (on) {
+        const request = screen && (screen.requestFullscreen || screen.webkitRequestFullscreen);
+        if (!request || !(document.fullscreenEnabled || document.webkitFullscreenEnabled))
+            reason = 'the browser lets this page have no whole screen';
+        else if (navigator.userActivation && !navigator.userActivation.isActive)
+            reason = 'a page may take the whole screen only in answer to a key or a click';
+        else {
+            const asked = request.call(screen);
+            if (asked && asked.catch)
+                asked.catch(refused);
+        }
+    } else if (document.fullscreenElement || document.webkitFullscreenElement) {
+        const left = (document.exitFullscreen || document.webkitExitFullscreen).call(document);
+        if (left && left.catch)
+            left.catch(refused);
+    }
+    stringToUTF8(reason, out, size);
 });
 
 EM_JS(void, kit_console, (int error, const char* text), {
@@ -138,7 +193,20 @@ WebCore* CoreOf(void* userData)
 
 EM_BOOL OnKeyDown(int, const EmscriptenKeyboardEvent* event, void* userData)
 {
-    CoreOf(userData)->KeyDown(static_cast<int>(event->keyCode), event->repeat != 0);
+    CoreOf(userData)->KeyDown(static_cast<int>(event->keyCode), event->repeat != 0,
+                              event->altKey != 0, event->ctrlKey != 0 || event->metaKey != 0);
+    return EM_FALSE;
+}
+
+EM_BOOL OnDoubleClick(int, const EmscriptenMouseEvent*, void* userData)
+{
+    CoreOf(userData)->ToggleWholeScreen();
+    return EM_FALSE;
+}
+
+EM_BOOL OnFullscreenChange(int, const EmscriptenFullscreenChangeEvent* event, void* userData)
+{
+    CoreOf(userData)->WholeScreenChanged(event->isFullscreen != 0);
     return EM_FALSE;
 }
 
@@ -164,7 +232,7 @@ EM_BOOL OnVisibility(int, const EmscriptenVisibilityChangeEvent* event, void* us
 
 WebCore::WebCore() : WindowCore("the page"), presenter(Presenter()), texts(kTextCacheSize)
 {
-    pendingTexts.reserve(kTextCacheSize);
+    checkTexts.reserve(3 * TextOverlay::kMaxTexts);
 }
 
 WebCore::~WebCore()
@@ -214,6 +282,9 @@ bool WebCore::OpenWindow(int* width, int* height, bool, WindowFacts* windowFacts
     emscripten_set_focus_callback(window, this, EM_FALSE, OnFocus);
     emscripten_set_blur_callback(window, this, EM_FALSE, OnFocus);
     emscripten_set_visibilitychange_callback(this, EM_FALSE, OnVisibility);
+    emscripten_set_dblclick_callback(window, this, EM_FALSE, OnDoubleClick);
+    emscripten_set_fullscreenchange_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, this, EM_FALSE,
+                                             OnFullscreenChange);
     focused = kit_page_has_focus() != 0;
     if (kit_page_hidden())
         VisibilityChanged(true);
@@ -227,13 +298,14 @@ bool WebCore::OpenFrames(const std::uint8_t*)
                    DamagePresenter::PartialAllowed(
                        OptionOrNull(DamagePresenter::kPartialOption, &partial)));
     std::string checkValue;
-    if (PresentCheck::Wanted(OptionOrNull(PresentCheck::kOption, &checkValue)))
+    const bool checked = PresentCheck::Wanted(OptionOrNull(PresentCheck::kOption, &checkValue));
+    overlay.Open(ScreenWidth(), ScreenHeight(), checked);
+    if (checked)
     {
         const std::size_t bytes =
             static_cast<std::size_t>(ScreenWidth()) * static_cast<std::size_t>(ScreenHeight()) * 4;
         checkWhole.assign(bytes, 0);
         checkShown.assign(bytes, 0);
-        checkTexts.reserve(3 * DamagePresenter::kMaxTexts);
         check.Start(ScreenWidth(), ScreenHeight());
         KitLog::Info(std::string("every frame is checked against the whole frame (") +
                      PresentCheck::kOption + ")");
@@ -246,18 +318,66 @@ void WebCore::CheckFrame()
     const std::size_t stride = static_cast<std::size_t>(ScreenWidth()) * 4;
     CanvasPresenter::ToCanvasOrder(Frame(), checkWhole.data(), stride,
                                    DamageRect{0, 0, ScreenWidth(), ScreenHeight()});
-    checkTexts.clear();
-    for (int index = 0; index < PlacedCount(); ++index)
-    {
-        const PlacedText& text = Placed(index);
-        checkTexts.insert(checkTexts.end(), {texts.Get(text.text, text.colour).id, text.x, text.y});
-    }
-    kit_check_read(checkShown.data(), checkWhole.data(), checkWhole.data(), checkTexts.data(),
-                   static_cast<int>(checkTexts.size() / 3), ScreenWidth(), ScreenHeight());
+    kit_check_read(checkShown.data(), checkWhole.data(), checkWhole.data(), ScreenWidth(),
+                   ScreenHeight());
     check.SentWhole(checkShown.data(), stride);
     // R, G and B: the low three bytes of an R, G, B, A pixel read as a little-endian word.
     if (!check.Compare(checkWhole.data(), stride, 0x00FFFFFFu) && check.Differing() == 1)
         KitLog::Error("a frame shown differs from the whole frame: " + check.Figures());
+    PlacedTexts(&checkTexts);
+    const int differing =
+        overlay.Check(checkTexts.data(), static_cast<int>(checkTexts.size() / 3));
+    if (differing > 0 && ++textFramesDiffering == 1)
+        KitLog::Error("the texts shown differ from the frame's texts drawn anew in " +
+                      std::to_string(differing) + " pixels, at kit time " +
+                      std::to_string(GetTime()) + " ms");
+}
+
+void WebCore::PlacedTexts(std::vector<int>* into)
+{
+    into->clear();
+    for (int index = 0; index < PlacedCount() && index < TextOverlay::kMaxTexts; ++index)
+    {
+        const PlacedText& text = Placed(index);
+        into->insert(into->end(), {texts.Get(text.text, text.colour).id, text.x, text.y});
+    }
+}
+
+void WebCore::ShowTexts()
+{
+    // The presenter has a text drawn where it differs from the last frame's in its place
+    // of the order (or where pixels under it changed): otherwise the overlay shows them.
+    if (!textsPainted && !overlay.Relaid() && PlacedCount() == overlay.Count())
+        return;
+    overlay.Begin();
+    for (int index = 0; index < PlacedCount(); ++index)
+    {
+        const PlacedText& text = Placed(index);
+        overlay.Add(texts.Get(text.text, text.colour), text.x, text.y);
+    }
+    overlay.Show();
+}
+
+void WebCore::ReadPageChanges()
+{
+    const int changes = kit_page_changes();
+    if ((changes & kLayoutChanged) != 0)
+    {
+        overlay.Relayout();
+        // The texts are rendered anew for the overlay's new scale.
+        if (overlay.Scale() != texts.GetRenderer().Scale())
+        {
+            texts.Release();
+            texts.GetRenderer().SetScale(overlay.Scale());
+        }
+    }
+    if ((changes & kWholeScreenRefused) != 0)
+    {
+        char reason[200];
+        kit_whole_screen_refusal(reason, static_cast<int>(sizeof reason));
+        KitLog::Error(reason);
+        FullscreenChanged(kit_page_fullscreen() != 0);
+    }
 }
 
 void WebCore::PrepareText(const char* text, const KitColour& colour)
@@ -265,17 +385,52 @@ void WebCore::PrepareText(const char* text, const KitColour& colour)
     texts.Get(text, colour);
 }
 
-bool WebCore::SetFullscreen(bool)
+bool WebCore::SetFullscreen(bool on)
 {
+    // Asked after the round of events that brought the key: browsers still count that
+    // as the user's answer for a while (transient activation); the page says when not.
+    char reason[160];
+    kit_ask_whole_screen(on ? 1 : 0, reason, static_cast<int>(sizeof reason));
+    if (reason[0] == '\0')
+        return true;
+    lastError = reason;
     return false;
+}
+
+void WebCore::ToggleWholeScreen()
+{
+    if (boxShown || !canvasOpen)
+        return;
+    const bool on = kit_page_fullscreen() == 0;
+    char reason[160];
+    kit_ask_whole_screen(on ? 1 : 0, reason, static_cast<int>(sizeof reason));
+    if (reason[0] != '\0')
+        KitLog::Error(std::string(on ? "cannot go onto the whole screen: "
+                                     : "cannot leave the whole screen: ") +
+                      reason);
+}
+
+void WebCore::WholeScreenChanged(bool on)
+{
+    // A switch the kit asked for itself is logged already.
+    if (on == Fullscreen())
+        return;
+    FullscreenChanged(on);
+    KitLog::Info(std::string(on ? "whole screen" : "back in the window") + " at kit time " +
+                 std::to_string(GetTime()) + " ms");
 }
 
 void WebCore::CloseWindow()
 {
     if (check.On())
+    {
         KitLog::Info(check.Figures());
+        KitLog::Info("the texts checked against the frame's texts drawn anew: " +
+                     std::to_string(check.Frames()) + " frames, " +
+                     std::to_string(textFramesDiffering) + " differed");
+    }
+    overlay.Close();
     texts.Release();
-    pendingTexts.clear();
     if (!canvasOpen)
         return;
     canvasOpen = false;
@@ -304,7 +459,8 @@ void WebCore::WaitForNextFrame(std::uint64_t)
 
 bool WebCore::BeginFrame(const std::uint8_t* frame)
 {
-    pendingTexts.clear();
+    ReadPageChanges();
+    textsPainted = false;
     presenter.Begin(frame);
     return true;
 }
@@ -315,18 +471,16 @@ TextBox WebCore::MeasureText(int x, int y, const KitColour& colour, const char* 
     return TextBox{DamageRect{x, y, rendering.width, rendering.height}, rendering.width};
 }
 
-void WebCore::PaintText(int x, int y, const KitColour& colour, const char* text)
+void WebCore::PaintText(int, int, const KitColour&, const char*)
 {
-    // Drawn over the canvas once its pixels are put.
-    if (pendingTexts.size() < pendingTexts.capacity())
-        pendingTexts.push_back(PendingText{x, y, texts.Get(text, colour)});
+    // The overlay draws the frame's texts once its pixels are put, if they changed.
+    textsPainted = true;
 }
 
 bool WebCore::ShowFrame()
 {
     presenter.Show(Frame());
-    for (const PendingText& text : pendingTexts)
-        CanvasTextRenderer::Draw(text.rendering, text.x, text.y);
+    ShowTexts();
     if (check.On())
         CheckFrame();
     // What the page's scripts and tests read: the time to the first frame.
@@ -337,7 +491,7 @@ bool WebCore::ShowFrame()
 
 std::string WebCore::LastError()
 {
-    return "the page cannot show its canvas";
+    return lastError;
 }
 
 bool WebCore::HasFocus()
@@ -351,14 +505,24 @@ bool WebCore::ReadKeysDown(std::uint8_t state[256])
     return true;
 }
 
-void WebCore::KeyDown(int virtualKey, bool repeat)
+void WebCore::KeyDown(int virtualKey, bool repeat, bool altDown, bool commandDown)
 {
     // Keys that dismiss the box are the box's.
     if (boxShown || virtualKey <= 0 || virtualKey > 255)
         return;
     focused = true;
+    // Escape on the whole screen only leaves it, as browsers do: the program does not
+    // see it, and the run goes on.
+    if (virtualKey == VirtualKey::Escape && kit_page_fullscreen())
+    {
+        if (!repeat)
+            ToggleWholeScreen();
+        return;
+    }
+    if (virtualKey == kWholeScreenKey && !repeat && !altDown && !commandDown)
+        ToggleWholeScreen();
     keysDown[virtualKey] = kDown;
-    Keys().Pressed(static_cast<unsigned>(virtualKey), repeat);
+    KeyPressed(static_cast<unsigned>(virtualKey), repeat, altDown);
 }
 
 void WebCore::KeyUp(int virtualKey)

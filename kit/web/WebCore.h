@@ -1,7 +1,9 @@
 #pragma once
 // The kit's core in a web page, on emscripten's HTML5 API: the frame buffer shown on
-// the page's 800 x 600 canvas (by its changed rectangles), texts drawn over it from
-// cached canvases, keys by their virtual-key codes, a <dialog> as the message box.
+// the page's 800 x 600 canvas (by its changed rectangles), which the page's style
+// scales to fill the browser's window; texts on a canvas laid over it at the displayed
+// size (TextOverlay), from cached canvases; keys by their virtual-key codes, the whole
+// screen by the F key or a double-click, a <dialog> as the message box.
 // The loop is the shared window loop's; its waits yield to the browser until its next
 // animation frame, so the program's blocking loop runs as written. The page's options
 // KIT_PARTIAL_PRESENT=0 and KIT_STEPPED_CLOCK=STEP,STOP are the desktop program's
@@ -10,6 +12,7 @@
 #include "kit/present/PresentCheck.h"
 #include "kit/web/CanvasPresenter.h"
 #include "kit/web/CanvasTextRenderer.h"
+#include "kit/web/TextOverlay.h"
 #include "kit/window/WindowCore.h"
 
 #include <cstdint>
@@ -25,20 +28,19 @@ public:
     // Hands a log entry to the browser's console (errors as errors).
     static void EchoToConsole(void* context, const char* kind, const std::string& text);
 
-    // Page events, called by the browser between frames.
-    void KeyDown(int virtualKey, bool repeat);
+    // Page events, called by the browser between frames. altDown and commandDown: Alt,
+    // and Control or Meta, held with the key.
+    void KeyDown(int virtualKey, bool repeat, bool altDown, bool commandDown);
     void KeyUp(int virtualKey);
     void FocusChanged(bool focused);
     void VisibilityChanged(bool hidden);
+    // The user asked for the whole screen or back (the F key, a double-click): asked of
+    // the page at once, inside the user's event, as browsers require.
+    void ToggleWholeScreen();
+    // The page entered (true) or left the whole screen.
+    void WholeScreenChanged(bool on);
 
 private:
-    struct PendingText
-    {
-        int x;
-        int y;
-        CanvasText rendering;
-    };
-
     std::uint64_t Ticks() override;
     std::uint64_t TicksPerSecond() override;
     std::string Option(const char* name) override;
@@ -60,6 +62,13 @@ private:
     int ShowMessageBox(const char* text, const char* title) override;
 
     void CheckFrame();
+    // This frame's texts onto the overlay, which draws them when they changed.
+    void ShowTexts();
+    // Every text of this frame, as id, x, y triples into into.
+    void PlacedTexts(std::vector<int>* into);
+    // Reads what the page changed since the last frame: its layout, or a refused request
+    // for the whole screen.
+    void ReadPageChanges();
 
     CanvasPresenter presenter;
     bool canvasOpen = false;
@@ -70,14 +79,21 @@ private:
     static constexpr std::uint8_t kDown = 0x80;
     std::uint8_t keysDown[256] = {};
 
-    CanvasTextCache texts;
-    // The texts of the frame being shown, drawn over the canvas once its pixels are put.
-    std::vector<PendingText> pendingTexts;
+    // Why the last request for the whole screen failed.
+    std::string lastError = "the page cannot show its canvas";
 
-    // KIT_PRESENT_CHECK: every frame, the canvas as the browser shows it is read back and
-    // compared with the frame composed whole on a canvas of the check's own.
+    CanvasTextCache texts;
+    TextOverlay overlay;
+    // Whether the presenter had a text drawn this frame: only then may the texts differ
+    // from those the overlay shows (or when their count changed, or the layout).
+    bool textsPainted = false;
+
+    // KIT_PRESENT_CHECK: every frame, the frame canvas as the browser shows it is read
+    // back and compared with the frame composed whole on a canvas of the check's own,
+    // and the overlay with every text of the frame drawn anew on another.
     PresentCheck check;
     std::vector<std::uint8_t> checkWhole;
     std::vector<std::uint8_t> checkShown;
     std::vector<int> checkTexts;
+    std::uint64_t textFramesDiffering = 0;
 };

@@ -13,12 +13,12 @@ if(MINGW)
 endif()
 target_compile_definitions(kit_base PUBLIC WIN32_LEAN_AND_MEAN NOMINMAX)
 
-add_library(kit_win32 STATIC kit/win32/Win32Core.cpp)
+add_library(kit_win32 STATIC kit/win32/Win32Core.cpp kit/win32/DisplayDensity.cpp)
 target_link_libraries(kit_win32 PUBLIC kit_base gdi32 user32 winmm)
 add_library(kit_platform ALIAS kit_win32)
 
-# The program's icon (drawn from the sprite's art, in the sizes Windows shows) and its
-# version, as resources of flock.exe.
+# The program's icon (drawn from the sprite's art, in the sizes Windows shows), its
+# version and its manifest (per-monitor density awareness), as resources of flock.exe.
 enable_language(RC)
 find_package(Python3 COMPONENTS Interpreter REQUIRED)
 set(FLOCK_ICON_FILE ${CMAKE_BINARY_DIR}/flock.ico)
@@ -27,7 +27,9 @@ add_custom_command(OUTPUT ${FLOCK_ICON_FILE}
           ${FLOCK_ICON_FILE}
   DEPENDS ${CMAKE_SOURCE_DIR}/assets/make_icon.py ${CMAKE_SOURCE_DIR}/assets/make_enemyBullet.py
   COMMENT "Drawing the Windows icon")
+set(FLOCK_MANIFEST_FILE ${CMAKE_BINARY_DIR}/flock.manifest)
+configure_file(${CMAKE_SOURCE_DIR}/kit/win32/flock.manifest.in ${FLOCK_MANIFEST_FILE} @ONLY)
 configure_file(${CMAKE_SOURCE_DIR}/kit/win32/flock.rc.in ${CMAKE_BINARY_DIR}/flock.rc @ONLY)
 set_source_files_properties(${CMAKE_BINARY_DIR}/flock.rc PROPERTIES
-                            OBJECT_DEPENDS "${FLOCK_ICON_FILE};${CMAKE_SOURCE_DIR}/kit/win32/Resources.h")
+                            OBJECT_DEPENDS "${FLOCK_ICON_FILE};${FLOCK_MANIFEST_FILE};${CMAKE_SOURCE_DIR}/kit/win32/Resources.h")
 set(KIT_MAIN_SOURCE kit/win32/KitMain.cpp ${CMAKE_BINARY_DIR}/flock.rc)

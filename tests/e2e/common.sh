@@ -359,6 +359,20 @@ e2e_screenshot() {
     e2e_fail "expected a screenshot of window $FLOCK_WINDOW, got a failure"
 }
 
+# e2e_wait_still NAME [SECONDS]: screenshots NAME until two in a row are alike (the
+# kit's stepped clock has stopped), for at most SECONDS (20 unless given).
+e2e_wait_still() {
+  local tries limit="${2:-20}"
+  e2e_screenshot "$1"
+  for tries in $(seq $((limit * 4))); do
+    sleep 0.25
+    cp "$WORK/$1.ppm" "$WORK/$1.before.ppm"
+    e2e_screenshot "$1"
+    cmp -s "$WORK/$1.ppm" "$WORK/$1.before.ppm" && return 0
+  done
+  e2e_fail "expected the picture to stand still once the kit's clock stopped, got it changing after $limit s"
+}
+
 # e2e_debian_package BUILD OUT VERSION: the Debian package built by CPack from the
 # build folder BUILD into OUT, as flock_VERSION_ARCH.deb with VERSION in its Version
 # field; sets E2E_DEB to its path.

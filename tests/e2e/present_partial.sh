@@ -13,7 +13,6 @@ under="${2:-native}"
 
 # 16 ms a frame, standing still after 2.4 s of kit time (150 frames).
 CLOCK=16,2400
-STILL_SECONDS_MAX=20
 
 e2e_setup "$1"
 e2e_xvfb

@@ -18,6 +18,7 @@ scaled_shot.py same A.ppm B.ppm
 import sys
 
 import ppm
+from scaled import placed
 
 # The rows of the frames-per-second readout, and below them the exit hint's, in frame
 # pixels; each line shows at least this many white pixels.
@@ -28,15 +29,6 @@ BRIGHT_PIXELS_MIN = 10
 def fail(message):
     print(f"FAIL: {message}")
     sys.exit(1)
-
-
-def placed(frame_width, frame_height, width, height):
-    """Where the frame stands in a width x height window: x, y, width, height."""
-    if width * frame_height <= height * frame_width:
-        shown_width, shown_height = width, width * frame_height // frame_width
-    else:
-        shown_width, shown_height = height * frame_width // frame_height, height
-    return (width - shown_width) // 2, (height - shown_height) // 2, shown_width, shown_height
 
 
 def first_showing(source, frame_size, shown_size):

@@ -11,49 +11,58 @@
 # two alike to the pixel. scaled does the same on an output of scale 2, where the window's
 # 800 x 600 units are 1600 x 1200 pixels: the kit's buffers are of those pixels (buffer
 # scale 2) and show every frame pixel as a 2 x 2 square, the texts drawn at that scale.
-# Usage: wayland.sh FLOCK_BINARY wayland|xwayland|partial|scaled
+# minimise clicks the minimise button that libdecor draws over
+# the window on SDL's wayland driver: the compositor then paints the window no more,
+# the kit takes its unanswered frame callback for the window out of sight, sleeps and
+# holds its clock still, and weston's window switcher (Super+Tab) brings it back. asleep
+# lets weston put its screen to sleep after a few seconds without input: the same out of
+# sight, and a key brings the screen and the window back. box
+# runs without the sprite: the "Texture Load Error" box (SDL shows it through zenity
+# there) waits for the user, Return dismisses it, and the window then shows its texts
+# until Escape.
+# Usage: wayland.sh FLOCK_BINARY wayland|xwayland|partial|scaled|minimise|asleep|box
 set -uo pipefail
 source "$(dirname "$0")/common.sh"
 
 mode="${2:-}"
 case "$mode" in
-  wayland | xwayland | partial | scaled) ;;
-  *) echo "FAIL: expected the mode wayland, xwayland, partial or scaled, got '$mode'" >&2; exit 1 ;;
+  wayland | xwayland | partial | scaled | minimise | asleep | box) ;;
+  *) echo "FAIL: expected the mode wayland, xwayland, partial, scaled, minimise, asleep or" \
+       "box, got '$mode'" >&2
+     exit 1 ;;
 esac
 # The output's scale: window units to pixels.
 scale=1
 [ "$mode" != scaled ] || scale=2
-for tool in weston weston-screenshooter Xwayland convert xdotool; do
+for tool in weston weston-screenshooter Xwayland convert xdotool zenity; do
   command -v "$tool" >/dev/null ||
     { echo "FAIL: expected $tool (scripts/setup.sh installs it), got none" >&2; exit 1; }
 done
 
-e2e_setup "$1"
+if [ "$mode" = box ]; then
+  e2e_setup "$1" no-sprite
+else
+  e2e_setup "$1"
+fi
 XVFB_SCREEN_SIZE=$((1024 * scale))x$((768 * scale)) e2e_xvfb
 XVFB_DISPLAY="$DISPLAY"
 # The compositor's sockets live in a runtime folder of the test's own.
 runtime="$WORK.runtime"
-mkdir -m 700 "$runtime"
 e2e_remove_at_exit "$runtime"
-socket=wayland-flock-e2e
-XDG_RUNTIME_DIR="$runtime" weston --backend=x11-backend.so --use-pixman --xwayland \
-  --idle-time=0 --debug --socket="$socket" --width=1024 --height=768 --scale="$scale" \
-  >"$WORK/weston.log" 2>&1 &
-weston_pid=$!
-e2e_stop_at_exit "$weston_pid"
-
-# Ready once its socket exists and XWayland listens on its X display.
-xwayland_display=""
-for tries in $(seq 100); do
-  kill -0 "$weston_pid" 2>/dev/null ||
-    e2e_fail "expected weston to start, got it ended: $(tail -5 "$WORK/weston.log")"
-  xwayland_display=$(sed -n 's/.*xserver listening on display \(:[0-9]*\).*/\1/p' \
-                       "$WORK/weston.log" | head -1)
-  [ -S "$runtime/$socket" ] && [ -n "$xwayland_display" ] && break
-  sleep 0.1
-done
-[ -S "$runtime/$socket" ] && [ -n "$xwayland_display" ] ||
+source "$E2E_DIR/../../scripts/weston.sh"
+# Seconds without input before weston puts its screen to sleep (asleep only): more than
+# twice what the test takes between the key that wakes it and Escape.
+IDLE_SECONDS=5
+idle=0
+[ "$mode" != asleep ] || idle=$IDLE_SECONDS
+weston_start "$runtime" "$WORK/weston.log" "$idle" "$scale"
+started=$?
+[ -z "${WESTON_PID:-}" ] || e2e_stop_at_exit "$WESTON_PID"
+[ "$started" -eq 0 ] ||
   e2e_fail "expected weston's socket and XWayland within 10 s, got: $(tail -5 "$WORK/weston.log")"
+weston_pid=$WESTON_PID
+socket=$WESTON_SOCKET
+xwayland_display=$WESTON_X_DISPLAY
 
 # compositor_screenshot NAME: the compositor's whole screen, then the program's client
 # area in it as NAME.ppm. Fails unless the area is there.
@@ -172,6 +181,160 @@ if [ "$mode" = partial ] || [ "$mode" = scaled ]; then
     e2e_pixels sprites frame
   fi
   e2e_pass "on weston at scale $scale, $by_rects frames by their changed rectangles end on the whole frames' picture"
+  exit 0
+fi
+
+# entry_ms WORDS: "WALL KIT" of the first log entry that begins with WORDS: the wall
+# time from its <time> and the kit time from its text.
+entry_ms() {
+  grep -o "<time>[0-9]* ms</time> $1[^<]* at kit time [0-9]* ms" "$E2E_LOG" |
+    head -1 | sed -E 's/<time>([0-9]+) ms.*kit time ([0-9]+) ms/\1 \2/'
+}
+
+# wait_entry WORDS SECONDS: waits for a log entry beginning with WORDS.
+wait_entry() {
+  local tries
+  for tries in $(seq $(($2 * 20))); do
+    [ -n "$(entry_ms "$1")" ] && return 0
+    sleep 0.05
+  done
+  return 1
+}
+
+cpu_ticks() {
+  awk '{ print $14 + $15 }' "/proc/$FLOCK_PID/stat"
+}
+
+# At 100 ticks a second: the paced run takes about 10 in the 2 s measured.
+IDLE_TICKS_MAX=5
+# Kit time that may pass between the entries out of sight and back in sight.
+KIT_MS_MAX=20
+HIDDEN_SECONDS=2
+
+# expect_still_while_hidden: the program takes at most IDLE_TICKS_MAX of CPU in
+# HIDDEN_SECONDS; sets IDLE_TICKS.
+expect_still_while_hidden() {
+  local before
+  before=$(cpu_ticks)
+  sleep "$HIDDEN_SECONDS"
+  IDLE_TICKS=$(($(cpu_ticks) - before))
+  [ "$IDLE_TICKS" -le "$IDLE_TICKS_MAX" ] ||
+    e2e_fail "expected at most $IDLE_TICKS_MAX CPU ticks in $HIDDEN_SECONDS s out of sight, got $IDLE_TICKS"
+}
+
+# expect_back_in_sight: once the kit's log says the window is in sight again, the flock
+# moves on the compositor's screen, and the kit's clock stood still in between; sets
+# HIDDEN_MS to the wall time between the two entries.
+expect_back_in_sight() {
+  local wall_hidden kit_hidden wall_shown kit_shown kit
+  wait_entry "window in sight again" 3 ||
+    e2e_fail "expected the kit's log to say the window came back in sight, got none"
+  sleep 0.5
+  e2e_running || e2e_fail "expected the run to go on back in sight, got an end"
+  compositor_screenshot back_a || e2e_fail "expected the window back on the screen"
+  sleep 0.5
+  compositor_screenshot back_b || e2e_fail "expected the window back on the screen"
+  e2e_pixels sprites back_a back_b
+  e2e_pixels field-differs back_a back_b
+  read -r wall_hidden kit_hidden < <(entry_ms "window out of sight")
+  read -r wall_shown kit_shown < <(entry_ms "window in sight again")
+  HIDDEN_MS=$((wall_shown - wall_hidden))
+  kit=$((kit_shown - kit_hidden))
+  [ "$HIDDEN_MS" -ge $((HIDDEN_SECONDS * 1000)) ] ||
+    e2e_fail "expected at least $((HIDDEN_SECONDS * 1000)) ms between the entries, got $HIDDEN_MS ms"
+  [ "$kit" -ge 0 ] && [ "$kit" -le "$KIT_MS_MAX" ] ||
+    e2e_fail "expected the kit's clock to stand still while out of sight (at most $KIT_MS_MAX ms), got $kit ms in $HIDDEN_MS ms"
+}
+
+if [ "$mode" = asleep ]; then
+  # No screenshot until the screen is awake again: the screenshooter waits for a
+  # repaint that a sleeping screen never makes. The first frame is told by the log.
+  launch_on wayland
+  for tries in $(seq 40); do
+    e2e_running || e2e_fail "expected the window on wayland, got the program ended"
+    grep -q "frames are shown by their changed rectangles" "$E2E_LOG" 2>/dev/null && break
+    sleep 0.1
+  done
+  wait_entry "window out of sight" $((IDLE_SECONDS + 5)) ||
+    e2e_fail "expected the kit's log to say the window went out of sight once weston's" \
+      "screen slept, got none"
+  expect_still_while_hidden
+  # A key on the Xvfb wakes weston; Shift means nothing to the program.
+  DISPLAY="$XVFB_DISPLAY" xdotool key shift
+  expect_back_in_sight
+  # The pointer moved on the panel keeps the screen awake for Escape.
+  DISPLAY="$XVFB_DISPLAY" xdotool mousemove 4 5 mousemove 4 4
+  press_escape
+  e2e_expect_clean_end
+  e2e_pass "on weston, its screen asleep: $IDLE_TICKS CPU ticks in $HIDDEN_SECONDS s, the" \
+    "clock still for $HIDDEN_MS ms; the flock runs on once a key woke the screen"
+  exit 0
+fi
+
+if [ "$mode" = minimise ]; then
+  launch_on wayland
+  wait_first_frame wayland
+  sleep 1
+  read -r left top < <(python3 "$E2E_DIR/compositor_shot.py" "$WORK/screen.ppm" /dev/null)
+  # libdecor's cairo plugin draws the title bar above the client area, with its
+  # minimise button 81 pixels left of the area's right edge and 11 above its top.
+  DISPLAY="$XVFB_DISPLAY" xdotool mousemove $((left + 800 - 81)) $((top - 11)) click 1 ||
+    e2e_fail "expected xdotool to click the window's minimise button"
+  DISPLAY="$XVFB_DISPLAY" xdotool mousemove 4 4
+  wait_entry "window out of sight" 3 ||
+    e2e_fail "expected the kit's log to say the window went out of sight, got none"
+  ! compositor_screenshot hidden ||
+    e2e_fail "expected the window gone from the compositor's screen once minimised"
+  expect_still_while_hidden
+  # Super+Tab, Super held until the switcher has chosen the window: weston brings it
+  # back and gives it the keyboard.
+  DISPLAY="$XVFB_DISPLAY" xdotool keydown super key Tab
+  sleep 0.3
+  DISPLAY="$XVFB_DISPLAY" xdotool keyup super
+  expect_back_in_sight
+  press_escape
+  e2e_expect_clean_end
+  e2e_pass "on weston, minimised: $IDLE_TICKS CPU ticks in $HIDDEN_SECONDS s, the clock" \
+    "still for $HIDDEN_MS ms; the flock runs on after Super+Tab"
+  exit 0
+fi
+
+if [ "$mode" = box ]; then
+  launch_on wayland
+  box=""
+  for tries in $(seq 100); do
+    e2e_running || e2e_fail "expected the program to wait on its box, got it ended"
+    box=$(pgrep -P "$FLOCK_PID" -x zenity | head -1)
+    [ -n "$box" ] && break
+    sleep 0.1
+  done
+  [ -n "$box" ] || e2e_fail "expected SDL's box (a zenity dialog) within 10 s, got none"
+  tr '\0' '\n' <"/proc/$box/cmdline" | grep -qx -- "Texture Load Error" ||
+    e2e_fail "expected the box titled Texture Load Error, got $(tr '\0' ' ' <"/proc/$box/cmdline")"
+  sleep 0.5
+  kill -0 "$box" 2>/dev/null || e2e_fail "expected the box to wait for the user, got it gone"
+  ! compositor_screenshot before_box ||
+    e2e_fail "expected no frame of the program while its box waits"
+  # The box has weston's keyboard focus: Return presses its OK button.
+  DISPLAY="$XVFB_DISPLAY" xdotool key Return
+  for tries in $(seq 40); do
+    kill -0 "$box" 2>/dev/null || break
+    sleep 0.05
+  done
+  ! kill -0 "$box" 2>/dev/null || e2e_fail "expected Return to dismiss the box within 2 s"
+  wait_first_frame wayland
+  sleep 0.8
+  e2e_running || e2e_fail "expected the run to go on after the box, got an end"
+  compositor_screenshot after_box || e2e_fail "expected the window in the compositor's screenshot"
+  e2e_pixels text-only after_box
+  press_escape
+  e2e_expect_clean_end '^flock: .*enemyBullet\.png'
+  grep -q 'class="error".*enemyBullet\.png' "$E2E_LOG" ||
+    e2e_fail "expected an error entry naming enemyBullet.png in kit_log.html, got none"
+  ! grep -q "cannot show the message box" "$E2E_LOG" ||
+    e2e_fail "expected the box shown, got $(grep -o 'cannot show the message box[^<]*' "$E2E_LOG")"
+  e2e_pass "on weston (wayland) the missing sprite shows its box, Return dismisses it, and" \
+    "the empty world runs on until Escape"
   exit 0
 fi
 

@@ -30,7 +30,7 @@ WORK=$(mktemp -d "${TMPDIR:-/tmp}/flock-web.XXXXXX")
 trap e2e_cleanup EXIT
 # WebKitGTK has no headless mode: its window goes on a private X server.
 if [ "$ENGINE" = webkit ]; then
-  XVFB_SCREEN_SIZE=1280x1100 e2e_xvfb
+  XVFB_SCREEN_SIZE=1400x1100 e2e_xvfb
 fi
 # Debian's Selenium is installed for Debian's own Python.
 /usr/bin/python3 "$E2E_DIR/web_page.py" "$ENGINE" "$CASE" "$WEB_DIR" "$WORK"

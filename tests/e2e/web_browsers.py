@@ -42,8 +42,9 @@ CONSOLE_RECORDER = """<script>
 })();
 </script>"""
 
-# The viewport every desktop case runs in: room for the canvas at its own size.
-VIEWPORT = (1024, 900)
+# The viewport every desktop case runs in: the page fills it with the canvas at its own
+# size, 800 x 600, with a bar of 40 pixels above and below for the page's line.
+VIEWPORT = (800, 680)
 
 
 class PageServer:
@@ -133,10 +134,15 @@ class Browser:
     def viewport_png(self):
         raise NotImplementedError
 
-    def press(self, selector, key):
+    def press(self, selector, key, alt=False):
+        """Presses key (a character or a key's name) on the element, with Alt held when
+        alt."""
         raise NotImplementedError
 
     def click(self, selector):
+        raise NotImplementedError
+
+    def double_click(self, selector):
         raise NotImplementedError
 
     def hide_for(self, seconds):
@@ -149,6 +155,11 @@ class Browser:
         raise NotImplementedError
 
     def quit(self):
+        raise NotImplementedError
+
+    def set_viewport(self, width, height, ratio=1):
+        """Makes the page's viewport width x height CSS pixels at ratio device pixels
+        each (before the page is opened)."""
         raise NotImplementedError
 
     def viewport(self):
@@ -178,14 +189,22 @@ class SeleniumBrowser(Browser):
     def viewport_png(self):
         return self.driver.get_screenshot_as_png()
 
-    def press(self, selector, key):
+    def press(self, selector, key, alt=False):
         from selenium.webdriver.common.by import By
         from selenium.webdriver.common.keys import Keys
-        self.driver.find_element(By.CSS_SELECTOR, selector).send_keys(getattr(Keys, key.upper()))
+        keys = [key if len(key) == 1 else getattr(Keys, key.upper())]
+        self.driver.find_element(By.CSS_SELECTOR, selector).send_keys(
+            *([Keys.ALT] + keys + [Keys.NULL] if alt else keys))
 
     def click(self, selector):
         from selenium.webdriver.common.by import By
         self.driver.find_element(By.CSS_SELECTOR, selector).click()
+
+    def double_click(self, selector):
+        from selenium.webdriver.common.action_chains import ActionChains
+        from selenium.webdriver.common.by import By
+        element = self.driver.find_element(By.CSS_SELECTOR, selector)
+        ActionChains(self.driver).double_click(element).perform()
 
     def hide_for(self, seconds):
         import time
@@ -224,6 +243,14 @@ class Chromium(SeleniumBrowser):
         super().__init__(webdriver.Chrome(service=Service("/usr/bin/chromedriver"),
                                           options=options))
         self.kept = []
+        if not mobile:
+            self.set_viewport(*VIEWPORT)
+
+    def set_viewport(self, width, height, ratio=1):
+        # The screen as large as the viewport, so that the whole screen is that size too.
+        self.cdp("Emulation.setDeviceMetricsOverride",
+                 {"width": width, "height": height, "deviceScaleFactor": ratio,
+                  "mobile": False, "screenWidth": width, "screenHeight": height})
 
     def open(self, url):
         self.kept = []
@@ -249,7 +276,17 @@ class WebKit(SeleniumBrowser):
         super().__init__(webdriver.WebKitGTK(executable_path="/usr/bin/WebKitWebDriver",
                                              options=options,
                                              service_log_path=os.path.join(work, "webkit.log")))
-        self.driver.set_window_rect(0, 0, VIEWPORT[0], VIEWPORT[1] + 100)
+        self.set_viewport(*VIEWPORT)
+
+    def set_viewport(self, width, height, ratio=1):
+        # The window's rectangle holds MiniBrowser's toolbar above the page.
+        self.size = (width, height)
+        self.driver.set_window_rect(0, 0, width, height + self.TOOLBAR)
+        inner_width, inner_height = self.run("[innerWidth, innerHeight]")
+        self.driver.set_window_rect(0, 0, 2 * width - inner_width,
+                                    2 * height + self.TOOLBAR - inner_height)
+
+    TOOLBAR = 100
 
     # MiniBrowser opens another tab as a window of its own, which leaves the page
     # shown: the page's window is minimised (unmapped) instead.
@@ -257,7 +294,7 @@ class WebKit(SeleniumBrowser):
         import time
         self.driver.minimize_window()
         time.sleep(seconds)
-        self.driver.set_window_rect(0, 0, VIEWPORT[0], VIEWPORT[1] + 100)
+        self.set_viewport(*self.size)
 
     def console(self):
         kept = self.run("window.flockConsole || []")
@@ -275,6 +312,8 @@ class Firefox(Browser):
             ["node", os.path.join(E2E_DIR, "browsers", "firefox.mjs"), profile,
              str(VIEWPORT[0]), str(VIEWPORT[1])],
             stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True, env=environment)
+        # Firefox's headless window keeps a size of its own until the viewport is set.
+        self.set_viewport(*VIEWPORT)
 
     def ask(self, request):
         self.process.stdin.write(json.dumps(request) + "\n")
@@ -296,7 +335,12 @@ class Firefox(Browser):
     def viewport_png(self):
         return base64.b64decode(self.ask({"do": "shot"}))
 
-    def press(self, selector, key):
+    def set_viewport(self, width, height, ratio=1):
+        self.ask({"do": "viewport", "width": width, "height": height, "ratio": ratio})
+
+    def press(self, selector, key, alt=False):
+        if alt:
+            raise NotImplementedError("Alt with a key is asked of the Selenium drivers only")
         self.ask({"do": "key", "selector": selector, "key": key})
 
     def click(self, selector):

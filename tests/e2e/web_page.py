@@ -4,8 +4,9 @@ canvas, the page's text and the browser's console.
 
     web_page.py ENGINE CASE BUILD_WEB_DIR WORK_DIR
 
-CASE: flock, escape, missing_sprite, hidden, file, same_pixels, phone (Chromium),
-no_wasm, missing_module, internal_error; screenshot (saves the page to $FLOCK_WEB_SCREENSHOT).
+CASE: flock, escape, missing_sprite, hidden, file, same_pixels, fill, phone, fullscreen,
+sharp (the last three Chromium's), no_wasm, missing_module, internal_error; screenshot
+(saves the page to $FLOCK_WEB_SCREENSHOT).
 """
 
 import os
@@ -223,7 +224,8 @@ def stepped_run(browser, page, options, disturb=None):
     shown = [text for _, text in browser.console() if "frames shown whole:" in text]
     check(shown, "no figures of the frames shown in the console: %r" % browser.console())
     checked = [text for _, text in browser.console()
-               if "every frame checked against the whole frame" in text]
+               if "every frame checked against the whole frame" in text or
+               "texts checked against the frame's texts drawn anew" in text]
     return still, shown[0], checked
 
 
@@ -236,9 +238,12 @@ def case_same_pixels(browser, page):
     whole, whole_way, _ = stepped_run(browser, page, "&KIT_PARTIAL_PRESENT=0")
     # The kit's own check: after every frame, the canvas as the browser shows it was the
     # frame composed whole.
-    counts = re.search(r"(\d+) frames, (\d+) differed", checked[0]) if checked else None
-    check(counts and int(counts.group(1)) >= STOP_MS // STEP_MS and counts.group(2) == "0",
-          "expected every frame checked alike with the whole frame, got %r" % checked)
+    # Both checks, the frame canvas's and the texts' canvas's.
+    check(len(checked) == 2, "expected the frames' and the texts' checks, got %r" % checked)
+    for line in checked:
+        counts = re.search(r"(\d+) frames, (\d+) differed", line)
+        check(counts and int(counts.group(1)) >= STOP_MS // STEP_MS and counts.group(2) == "0",
+              "expected every frame checked alike with the whole frame, got %r" % checked)
     rectangles = int(re.search(r"by changed rectangles: (\d+)", partial_way).group(1))
     wholes = int(re.search(r"frames shown whole: (\d+)", partial_way).group(1))
     check(rectangles > STOP_MS // STEP_MS // 2 and wholes >= 2,
@@ -287,6 +292,194 @@ def case_phone(browser, page):
           "expected both texts visible in the viewport, got %d and %d white pixels" % (fps, hint))
     agents = canvas.count(lit, skip=(0, 0, box_width, round((TEXT_HEIGHT + 2) * scale)))
     check(agents >= 20 * 30, "expected the flock's sprites, got %d lit pixels" % agents)
+
+
+def canvas_boxes(browser):
+    """The frame canvas's and the texts' canvas's boxes (left, top, width, height) in
+    CSS pixels, the texts' canvas's backing store (width, height), the viewport's size
+    and its device pixel ratio."""
+    return browser.run(
+        "(function () { function box(id) { var r = document.getElementById(id)"
+        ".getBoundingClientRect(); return [r.left, r.top, r.width, r.height]; }"
+        " var texts = document.getElementById('kit-texts');"
+        " return {frame: box('canvas'), texts: box('kit-texts'),"
+        " store: [texts.width, texts.height], view: [innerWidth, innerHeight],"
+        " ratio: devicePixelRatio}; })()")
+
+
+def texts_box_misfit(boxes):
+    """Where the texts' canvas does not lie over the texts' box of the frame shown in
+    boxes (from its top-left corner, TEXT_HEIGHT + 1 rows of the frame, at most
+    TEXT_WIDTH across, at the frame's displayed scale) with a backing store of its
+    displayed size in device pixels: a sentence, or None where it does."""
+    ratio = boxes["ratio"]
+    left, top, width, _ = boxes["frame"]
+    scale = round(width * ratio) / WIDTH
+    texts = [value * ratio for value in boxes["texts"]]
+    store = [round(texts[2]), round(texts[3])]
+    if boxes["store"] != store:
+        return ("expected the texts' canvas's backing store at %r (its size at ratio %r), "
+                "got %r" % (store, ratio, boxes["store"]))
+    if (abs(texts[0] - left * ratio) > 1 or abs(texts[1] - top * ratio) > 1 or
+            not 0 < texts[2] <= TEXT_WIDTH * scale or
+            abs(texts[3] - (TEXT_HEIGHT + 1) * scale) > 2):
+        return ("expected the texts' canvas on the texts' box of the frame at %r, %d rows of "
+                "the frame high at scale %.3f, got %r (CSS pixels at ratio %r)" %
+                (boxes["frame"], TEXT_HEIGHT + 1, scale, boxes["texts"], ratio))
+    return None
+
+
+def check_fills(browser, expected=None):
+    """The canvas fills the viewport in its 4:3 shape, centred (at expected, a box, when
+    given), its pixels scaled by nearest neighbour, and the texts' canvas lies over the
+    texts' box of it with a backing store of its displayed size in device pixels."""
+    boxes = canvas_boxes(browser)
+    view_width, view_height = boxes["view"]
+    width, height = min(view_width, view_height * 4 / 3), min(view_height, view_width * 3 / 4)
+    want = expected or [(view_width - width) / 2, (view_height - height) / 2, width, height]
+    check(all(abs(got - wanted) < 1 for got, wanted in zip(boxes["frame"], want)),
+          "expected the canvas at %r in the %r viewport, got %r" %
+          (want, boxes["view"], boxes["frame"]))
+    misfit = texts_box_misfit(boxes)
+    check(misfit is None, misfit)
+    rendering = browser.run("getComputedStyle(document.getElementById('canvas')).imageRendering")
+    check(rendering in ("pixelated", "crisp-edges", "-webkit-optimize-contrast"),
+          "expected the canvas scaled by nearest neighbour, got image-rendering %r" % rendering)
+    return boxes
+
+
+def check_scaled_world(browser, boxes):
+    """The frame shown at the canvas's scale: its texts and the flock on black."""
+    ratio = boxes["ratio"]
+    left, top, width, height = boxes["frame"]
+    shot = browser.viewport().crop(round(left * ratio), round(top * ratio), round(width * ratio),
+                                   round(height * ratio))
+    scale = shot.width / WIDTH
+    box_width, hint_bottom = round(TEXT_WIDTH * scale), round((TEXT_HEIGHT + 2) * scale)
+    fps = shot.count(white, 0, 0, box_width, round(13 * scale))
+    hint = shot.count(white, 0, round(13 * scale), box_width, hint_bottom)
+    check(fps > 10 * scale * scale and hint > 10 * scale * scale,
+          "expected the two texts at %.2f times, got %d and %d white pixels" % (scale, fps, hint))
+    agents = shot.count(lit, skip=(0, 0, box_width, hint_bottom))
+    check(agents >= 20 * 30 * scale * scale,
+          "expected the flock's sprites at %.2f times, got %d lit pixels" % (scale, agents))
+
+
+# The viewport of the large cases: a 1920 x 1080 screen (WebKit's window, on its Xvfb,
+# a smaller one wider than 4:3).
+LARGE = {"chromium": (1920, 1080), "firefox": (1920, 1080), "webkit": (1280, 900)}
+
+
+def case_fill(browser, page):
+    """On a large screen the canvas fills the height in its 4:3 shape, beyond its 800
+    pixels, with the frame scaled in it and its texts over it."""
+    width, height = LARGE[browser.name]
+    browser.set_viewport(width, height)
+    browser.open(page.url)
+    wait_first_frame(browser)
+    time.sleep(0.5)
+    expected = [(width - height * 4 / 3) / 2, 0, height * 4 / 3, height]
+    check_scaled_world(browser, check_fills(browser, expected))
+
+
+def frame_pixels(browser):
+    """A digest of the frame canvas's pixels as the page holds them."""
+    return browser.run(
+        "(function () { var d = Module.kitContext.getImageData(0, 0, 800, 600).data;"
+        " var h = 0; for (var i = 0; i < d.length; i += 4)"
+        " h = (h * 31 + d[i] + 7 * d[i + 1] + 13 * d[i + 2]) | 0; return h; })()")
+
+
+def whole_screen(browser):
+    return browser.run("(function () { var e = document.fullscreenElement;"
+                       " return e ? e.id || e.tagName : null; })()")
+
+
+def check_runs_on(browser, what):
+    first = frame_pixels(browser)
+    wait_for(lambda: frame_pixels(browser) != first, "the frames to go on " + what)
+    check(not exists(browser, "kit-ended"), "the run ended " + what)
+
+
+def case_fullscreen(browser, page):
+    """The F key and a double-click put the canvas's container on the whole screen and
+    back; Escape there only leaves the whole screen, the run goes on, and Escape in the
+    window ends the run."""
+    browser.set_viewport(1920, 1080)
+    browser.open(page.url)
+    wait_first_frame(browser)
+    check_fills(browser, [240, 0, 1440, 1080])
+    browser.press("#canvas", "f")
+    wait_for(lambda: whole_screen(browser), "the whole screen after the F key")
+    check(whole_screen(browser) == "kit-screen",
+          "expected the canvas's container on the whole screen, got %r" % whole_screen(browser))
+    check_fills(browser, [240, 0, 1440, 1080])
+    browser.press("#canvas", "Escape")
+    wait_for(lambda: not whole_screen(browser), "Escape to leave the whole screen")
+    check_runs_on(browser, "after Escape left the whole screen")
+    browser.double_click("#canvas")
+    wait_for(lambda: whole_screen(browser), "the whole screen after a double-click")
+    browser.press("#canvas", "f")
+    wait_for(lambda: not whole_screen(browser), "the F key to leave the whole screen")
+    check_runs_on(browser, "after the F key left the whole screen")
+    check_fills(browser, [240, 0, 1440, 1080])
+    # The kit's own keys, Alt+Enter, ask the page after the round of events.
+    browser.press("#canvas", "Enter", alt=True)
+    wait_for(lambda: whole_screen(browser), "the whole screen after Alt+Enter")
+    browser.press("#canvas", "Escape")
+    wait_for(lambda: not whole_screen(browser), "Escape to leave the whole screen again")
+    check_runs_on(browser, "after Escape left the whole screen again")
+    entries = browser.console()
+    switches = [match.group(1) for _, text in entries
+                for match in [re.search(r"(whole screen|back in the window) at kit time", text)]
+                if match]
+    check(switches == ["whole screen", "back in the window"] * 3,
+          "expected the log to tell of three switches and back, got %r" % switches)
+    check_escape_ends(browser)
+    check(not errors(browser.console()), "the console holds errors: %r" % errors(browser.console()))
+
+
+def case_sharp(browser, page):
+    """At two device pixels a CSS pixel the texts' canvas has twice the texts' box's
+    displayed size, and the texts are drawn at that size."""
+    browser.set_viewport(1024, 800, 2)
+    browser.open(page.url)
+    wait_first_frame(browser)
+    time.sleep(0.5)
+    boxes = check_fills(browser, [0, 16, 1024, 768])
+    # The texts' box of the frame, 28 rows, at 1.28 CSS pixels a frame pixel and 2 device
+    # pixels a CSS pixel.
+    check(boxes["ratio"] == 2 and abs(boxes["store"][1] - 28 * 2.56) <= 2,
+          "expected the texts' canvas 72 rows high at ratio 2, got %r at %r" %
+          (boxes["store"], boxes["ratio"]))
+    check_scaled_world(browser, boxes)
+    # The hint's letters, drawn at the device's pixels, have rows of full white at the
+    # middle of their strokes; texts scaled up from 12 pixels would have their edges
+    # spread over the scale's 2.56 device pixels.
+    tall = browser.run(
+        "(function () { var o = document.getElementById('kit-texts');"
+        " var d = o.getContext('2d').getImageData(0, 0, 400, 80).data, n = 0, soft = 0;"
+        " for (var i = 3; i < d.length; i += 4) { if (d[i] === 255) ++n;"
+        " else if (d[i] > 0) ++soft; } return [n, soft]; })()")
+    check(tall[0] > tall[1] // 2,
+          "expected sharp texts (opaque pixels against their soft edges), got %r" % tall)
+    # Unchanged texts are not drawn again: in a second of frames, the readout's digits
+    # change once or twice and the hint never.
+    counted = ("[Module.kitOverlayDraws, window.framesCounted || (window.framesCounted = 0,"
+               " (function count() { ++window.framesCounted; requestAnimationFrame(count); })(),"
+               " 0)]")
+    draws, frames = browser.run(counted)
+    time.sleep(1.0)
+    draws_after, frames_after = browser.run(counted)
+    check(frames_after - frames >= 20 and draws_after - draws <= 3,
+          "expected the texts drawn again only when they change, got %d draws in %d frames" %
+          (draws_after - draws, frames_after - frames))
+    # A new size lays the texts' canvas out anew, the texts drawn at the new size.
+    browser.set_viewport(1920, 1080)
+    wait_for(lambda: texts_box_misfit(canvas_boxes(browser)) is None,
+             "the texts' canvas laid out anew over the frame at 1440 x 1080")
+    time.sleep(0.3)
+    check_scaled_world(browser, check_fills(browser, [240, 0, 1440, 1080]))
 
 
 def check_failure_sentence(browser, page, *words):
@@ -343,6 +536,9 @@ CASES = {
     "file": (case_file, {"work": True}),
     "same_pixels": (case_same_pixels, {}),
     "phone": (case_phone, {"mobile": PHONE}),
+    "fill": (case_fill, {}),
+    "fullscreen": (case_fullscreen, {"engine": "chromium"}),
+    "sharp": (case_sharp, {"engine": "chromium"}),
     "no_wasm": (case_no_wasm, {"head": ["<script>delete window.WebAssembly;</script>"]}),
     "missing_module": (case_missing_module, {"missing": ["flock.js"]}),
     "internal_error": (case_internal_error, {"head": [
@@ -360,6 +556,8 @@ def main():
         head.insert(0, CONSOLE_RECORDER)
     page = PageServer(folder, head, needs.get("missing", []))
     page.folder = folder
+    if needs.get("engine", engine) != engine:
+        raise SystemExit("the case %s is %s's" % (case, needs["engine"]))
     if "mobile" in needs:
         check(engine == "chromium", "the phone's view is Chromium's mobile emulation")
         browser = Chromium(work, mobile=needs["mobile"])

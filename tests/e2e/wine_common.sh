@@ -23,17 +23,31 @@ export XVFB_SCREEN_SIZE=1024x768
   exit 1
 }
 
-# wine_prefix: the test's own prefix in its working folder, its server ended at exit.
-# The files are hard links to the shared prefix's, which Wine only reads, but for the
-# registry, which it writes back: those are copied.
+# wine_prefix [DPI]: the test's own prefix in its working folder, its server ended at
+# exit. The files are hard links to the shared prefix's, which Wine only reads, but for
+# the registry, which it writes back: those are copied. With DPI, a copy of its own at
+# that display density (HKCU\Control Panel\Desktop\LogPixels); a test may switch
+# between such copies, the last one's server ended first.
 wine_prefix() {
-  export WINEPREFIX="$WORK/wine-prefix"
-  cp -al "$FLOCK_WINE_PREFIX" "$WINEPREFIX" || e2e_fail "expected to copy the Wine prefix, got a failure"
-  local registry
-  for registry in "$FLOCK_WINE_PREFIX"/*.reg; do
-    cp --remove-destination "$registry" "$WINEPREFIX/" ||
-      e2e_fail "expected to copy $registry, got a failure"
-  done
+  local dpi="${1:-}"
+  if [[ "${WINEPREFIX:-}" == "$WORK"/* ]]; then
+    timeout 10 wineserver -k 2>/dev/null
+    timeout 10 wineserver -w 2>/dev/null
+  fi
+  export WINEPREFIX="$WORK/wine-prefix${dpi:+-$dpi}"
+  if [ ! -d "$WINEPREFIX" ]; then
+    cp -al "$FLOCK_WINE_PREFIX" "$WINEPREFIX" || e2e_fail "expected to copy the Wine prefix, got a failure"
+    local registry
+    for registry in "$FLOCK_WINE_PREFIX"/*.reg; do
+      cp --remove-destination "$registry" "$WINEPREFIX/" ||
+        e2e_fail "expected to copy $registry, got a failure"
+    done
+    if [ -n "$dpi" ]; then
+      wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$dpi" /f \
+        >"$WORK/reg.log" 2>&1 ||
+        e2e_fail "expected wine's reg to set LogPixels to $dpi, got: $(cat "$WORK/reg.log")"
+    fi
+  fi
   trap wine_cleanup EXIT
   # The kit keeps its log in %LOCALAPPDATA%\Flock, which Wine sets to the user's folder
   # in the prefix, whatever the environment says.

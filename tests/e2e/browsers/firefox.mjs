@@ -5,9 +5,10 @@
 //   node firefox.mjs PROFILE_DIR WIDTH HEIGHT
 //
 // Requests: {"do": "open", "url"}, {"do": "run", "script"} (an expression's value),
-// {"do": "shot"} (the viewport as a base64 PNG), {"do": "key", "selector", "key"},
-// {"do": "click", "selector"}, {"do": "hide", "seconds"} (another tab in front for that
-// long), {"do": "console"} (the messages since the page was opened), {"do": "quit"}.
+// {"do": "shot"} (the viewport as a base64 PNG), {"do": "viewport", "width", "height",
+// "ratio"} (the viewport's size in CSS pixels and its device pixel ratio),
+// {"do": "key", "selector", "key"}, {"do": "click", "selector"}, {"do": "hide",
+// "seconds"} (another tab in front for that long), {"do": "console"} (the messages since the page was opened), {"do": "quit"}.
 
 import puppeteer from 'puppeteer-core';
 import readline from 'node:readline';
@@ -44,6 +45,10 @@ const requests = {
   },
   async run({script}) {
     return await page.evaluate(script);
+  },
+  async viewport({width, height, ratio}) {
+    await page.setViewport({width, height, deviceScaleFactor: ratio});
+    return null;
   },
   async shot() {
     return await page.screenshot({encoding: 'base64'});

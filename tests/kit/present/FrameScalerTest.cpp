@@ -149,42 +149,51 @@ TEST(FrameScalerTest, AWholeFactorShowsEachFramePixelAsAnEqualSquare)
     EXPECT_DOUBLE_EQ(scaler.Scale(), 2.0);
 }
 
-TEST(FrameScalerTest, RectanglesCopiedOneByOneMakeTheWholeFramesPicture)
+// A window no copy has written yet: a colour no frame pixel has (theirs are opaque).
+constexpr std::uint32_t kUnwritten = 0x01010101u;
+
+struct Scaled
+{
+    FrameScaler scaler;
+    Window whole;
+
+    Scaled(const Pixels& frame, int windowWidth, int windowHeight)
+        : whole(windowWidth, windowHeight, kUnwritten)
+    {
+        scaler.Place(kFrameWidth, kFrameHeight, windowWidth, windowHeight);
+        scaler.Copy(Bytes(frame), kFrameStride, whole.Bytes(), whole.Stride(),
+                    DamageRect{0, 0, kFrameWidth, kFrameHeight});
+    }
+};
+
+TEST(FrameScalerTest, ARectangleWritesExactlyItsWindowPixelsAsTheWholeCopyDoes)
 {
     const Pixels frame = PatternFrame();
-    // Odd sizes and places, overlapping, at the frame's edges and past them.
+    // Odd sizes and places, at the frame's edges and past them.
     const DamageRect rects[] = {{0, 0, 17, 23},    {16, 16, 16, 16},  {399, 299, 3, 5},
                                 {783, 583, 40, 40}, {-5, 590, 30, 30}, {100, 0, 1, 600},
                                 {0, 333, 800, 1}};
     for (const auto& size : kWindowSizes)
     {
-        FrameScaler scaler;
-        scaler.Place(kFrameWidth, kFrameHeight, size[0], size[1]);
-        Window whole(size[0], size[1], 0);
-        Window pieces(size[0], size[1], 0);
-        scaler.Copy(Bytes(frame), kFrameStride, whole.Bytes(), whole.Stride(),
-                    DamageRect{0, 0, kFrameWidth, kFrameHeight});
+        const Scaled scaled(frame, size[0], size[1]);
         for (const DamageRect& rect : rects)
         {
-            scaler.Copy(Bytes(frame), kFrameStride, pieces.Bytes(), pieces.Stride(), rect);
-            // Only the window pixels of the rectangle are written, and they are the whole
-            // frame's.
-            const DamageRect to = scaler.ToWindow(rect);
+            Window piece(size[0], size[1], kUnwritten);
+            scaled.scaler.Copy(Bytes(frame), kFrameStride, piece.Bytes(), piece.Stride(), rect);
+            const DamageRect to = scaled.scaler.ToWindow(rect);
             int wrong = 0;
             for (int y = 0; y < size[1]; ++y)
                 for (int x = 0; x < size[0]; ++x)
                 {
                     const bool inside =
                         x >= to.x && x < to.x + to.width && y >= to.y && y < to.y + to.height;
-                    if (inside)
-                        wrong += pieces.At(x, y) != whole.At(x, y);
+                    wrong += piece.At(x, y) != (inside ? scaled.whole.At(x, y) : kUnwritten);
                 }
             EXPECT_EQ(wrong, 0) << "window " << size[0] << " x " << size[1] << ", rect "
                                 << Describe(rect) << " shown at " << Describe(to)
-                                << ": expected the whole frame's pixels, got " << wrong
-                                << " others";
-            Window reset(size[0], size[1], 0);
-            pieces = reset;
+                                << ": expected the whole copy's pixels there and nothing "
+                                   "written elsewhere, got "
+                                << wrong << " pixels otherwise";
         }
     }
 }
@@ -194,20 +203,16 @@ TEST(FrameScalerTest, ATilingOfTheFrameCopiedByRectanglesEqualsTheWholeCopy)
     const Pixels frame = PatternFrame();
     for (const auto& size : kWindowSizes)
     {
-        FrameScaler scaler;
-        scaler.Place(kFrameWidth, kFrameHeight, size[0], size[1]);
-        Window whole(size[0], size[1], 0);
-        Window tiles(size[0], size[1], 0);
-        scaler.Copy(Bytes(frame), kFrameStride, whole.Bytes(), whole.Stride(),
-                    DamageRect{0, 0, kFrameWidth, kFrameHeight});
-        // Tiles of 37 x 29: no window pixel is left out or shown twice between them.
+        const Scaled scaled(frame, size[0], size[1]);
+        Window tiles(size[0], size[1], kUnwritten);
+        // Tiles of 37 x 29: no window pixel is left out between them.
         for (int y = 0; y < kFrameHeight; y += 29)
             for (int x = 0; x < kFrameWidth; x += 37)
-                scaler.Copy(Bytes(frame), kFrameStride, tiles.Bytes(), tiles.Stride(),
-                            DamageRect{x, y, 37, 29});
-        EXPECT_TRUE(whole.pixels == tiles.pixels)
+                scaled.scaler.Copy(Bytes(frame), kFrameStride, tiles.Bytes(), tiles.Stride(),
+                                   DamageRect{x, y, 37, 29});
+        EXPECT_TRUE(scaled.whole.pixels == tiles.pixels)
             << "window " << size[0] << " x " << size[1]
-            << ": expected the tiles to make the whole frame's picture, they differ";
+            << ": expected the tiles to make the whole copy's picture, they differ";
     }
 }
 

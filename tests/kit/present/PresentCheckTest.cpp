@@ -1,90 +1,96 @@
-// The every-frame check: a screen that the sent rectangles left stale is found, and a
-// new screen size keeps what the check found before it.
+// The every-frame check: what the sent rectangles left on the screen against the frame
+// composed whole, through a resize of the screen that keeps the run's counts.
 
 #include "kit/present/PresentCheck.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace
 {
-constexpr std::uint32_t kShownBits = 0x00ffffffu;
+using Pixels = std::vector<std::uint32_t>;
 
-struct Screen
+const std::uint8_t* Bytes(const Pixels& pixels)
 {
-    int width;
-    int height;
-    std::vector<std::uint32_t> pixels;
+    return reinterpret_cast<const std::uint8_t*>(pixels.data());
+}
 
-    Screen(int widthValue, int heightValue, std::uint32_t colour)
-        : width(widthValue), height(heightValue),
-          pixels(static_cast<std::size_t>(widthValue) * static_cast<std::size_t>(heightValue),
-                 colour)
-    {
-    }
-    const std::uint8_t* Bytes() const { return reinterpret_cast<const std::uint8_t*>(pixels.data()); }
-    std::size_t Stride() const { return static_cast<std::size_t>(width) * 4; }
-};
-
-bool CompareWith(PresentCheck& check, const Screen& whole)
+std::size_t Stride(int width)
 {
-    return check.Compare(whole.Bytes(), whole.Stride(), kShownBits);
+    return static_cast<std::size_t>(width) * 4;
+}
+
+Pixels Filled(int width, int height, std::uint32_t colour)
+{
+    return Pixels(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), colour);
 }
 }
 
-TEST(PresentCheckTest, FindsWhatTheSentRectanglesLeftStaleAndOnlyThat)
+TEST(PresentCheckTest, SentRectanglesMakeTheScreenComparedWithTheWholeFrame)
 {
+    constexpr int kWidth = 6;
+    constexpr int kHeight = 4;
     PresentCheck check;
-    check.Start(8, 6);
-    Screen first(8, 6, 0x000000ffu);
-    check.SentWhole(first.Bytes(), first.Stride());
-    EXPECT_TRUE(CompareWith(check, first));
+    check.Start(kWidth, kHeight);
+    ASSERT_TRUE(check.On());
+    const Pixels first = Filled(kWidth, kHeight, 0x00102030u);
+    check.SentWhole(Bytes(first), Stride(kWidth));
+    EXPECT_TRUE(check.Compare(Bytes(first), Stride(kWidth), 0x00FFFFFFu));
 
-    // The next frame changed a 2 x 2 square; only half of it was sent.
-    Screen second = first;
-    for (int y = 2; y < 4; ++y)
-        for (int x = 4; x < 6; ++x)
-            second.pixels[static_cast<std::size_t>(y * 8 + x)] = 0x0000ff00u;
-    const DamageRect half{4, 2, 1, 2};
-    check.Sent(second.Bytes(), second.Stride(), &half, 1);
-    EXPECT_FALSE(CompareWith(check, second));
+    // The next frame changed a 2 x 2 square; only its rectangle is sent.
+    Pixels second = first;
+    for (int y = 1; y < 3; ++y)
+        for (int x = 2; x < 4; ++x)
+            second[static_cast<std::size_t>(y * kWidth + x)] = 0x00FF0000u;
+    const DamageRect square{2, 1, 2, 2};
+    check.Sent(Bytes(second), Stride(kWidth), &square, 1);
+    EXPECT_TRUE(check.Compare(Bytes(second), Stride(kWidth), 0x00FFFFFFu));
+
+    // A third frame changed a pixel outside what is sent: the check finds it stale; the
+    // unshown byte alone differing is no difference.
+    Pixels third = second;
+    third[0] = 0x00000001u;
+    check.Sent(Bytes(third), Stride(kWidth), &square, 1);
+    Pixels unshownOnly = second;
+    for (std::uint32_t& pixel : unshownOnly)
+        pixel |= 0xFF000000u;
+    EXPECT_TRUE(check.Compare(Bytes(unshownOnly), Stride(kWidth), 0x00FFFFFFu));
+    EXPECT_FALSE(check.Compare(Bytes(third), Stride(kWidth), 0x00FFFFFFu));
+    EXPECT_EQ(check.Frames(), 4u);
     EXPECT_EQ(check.Differing(), 1u);
-    EXPECT_NE(check.Figures().find("at (5, 2)"), std::string::npos) << check.Figures();
-
-    // The unshown byte is no difference.
-    Screen third = second;
-    for (std::uint32_t& pixel : third.pixels)
-        pixel |= 0xff000000u;
-    check.SentWhole(second.Bytes(), second.Stride());
-    EXPECT_TRUE(CompareWith(check, third));
-    EXPECT_EQ(check.Frames(), 3u);
+    EXPECT_NE(check.Figures().find("4 frames, 1 differed (the first: frame 4 at (0, 0)"),
+              std::string::npos)
+        << "got: " << check.Figures();
 }
 
-TEST(PresentCheckTest, ANewScreenSizeKeepsTheCountsAndTheFirstDifference)
+TEST(PresentCheckTest, ResizeForgetsTheScreenAndKeepsTheCounts)
 {
     PresentCheck check;
     check.Start(4, 3);
-    Screen small(4, 3, 0x00112233u);
-    // Nothing sent yet: the screen's unknown content differs.
-    EXPECT_FALSE(CompareWith(check, small));
-    const std::string firstDifference = check.Figures();
+    const Pixels small = Filled(4, 3, 0x00404040u);
+    check.SentWhole(Bytes(small), Stride(4));
+    EXPECT_TRUE(check.Compare(Bytes(small), Stride(4), 0x00FFFFFFu));
 
-    check.Resize(12, 9);
+    check.Resize(6, 5);
     EXPECT_TRUE(check.On());
-    Screen large(12, 9, 0x00445566u);
-    check.SentWhole(large.Bytes(), large.Stride());
-    EXPECT_TRUE(CompareWith(check, large));
-    EXPECT_EQ(check.Frames(), 2u) << "expected the frames before the resize still counted";
-    EXPECT_EQ(check.Differing(), 1u) << "expected the difference before the resize still counted";
-    EXPECT_EQ(check.Figures(), "every frame checked against the whole frame: 2 frames, 1 differed" +
-                                   firstDifference.substr(firstDifference.find(" (the first")));
+    EXPECT_EQ(check.Frames(), 1u) << "expected the frames counted before the resize kept";
+    // Nothing sent at the new size yet: the screen is not the frame.
+    const Pixels large = Filled(6, 5, 0x00808080u);
+    EXPECT_FALSE(check.Compare(Bytes(large), Stride(6), 0x00FFFFFFu));
+    // Sent whole at the new size, every pixel of it is compared.
+    check.SentWhole(Bytes(large), Stride(6));
+    EXPECT_TRUE(check.Compare(Bytes(large), Stride(6), 0x00FFFFFFu));
+    Pixels lastPixelOff = large;
+    lastPixelOff.back() = 0x00808081u;
+    EXPECT_FALSE(check.Compare(Bytes(lastPixelOff), Stride(6), 0x00FFFFFFu));
+    EXPECT_EQ(check.Frames(), 4u);
+    EXPECT_EQ(check.Differing(), 2u);
 
-    // A rectangle sent at the new size reaches its far corner.
-    Screen changed = large;
-    changed.pixels.back() = 0x00ffffffu;
-    const DamageRect corner{11, 8, 1, 1};
-    check.Sent(changed.Bytes(), changed.Stride(), &corner, 1);
-    EXPECT_TRUE(CompareWith(check, changed));
+    // A new start forgets the counts too.
+    check.Start(2, 2);
+    EXPECT_EQ(check.Frames(), 0u);
+    EXPECT_EQ(check.Differing(), 0u);
 }
