@@ -8,16 +8,20 @@
 # scaled too; Escape ends the run with status 0. At 1200 x 900 the
 # frames shown by changed rectangles end on the same picture as those shown whole, pixel
 # for pixel, and the kit's every-frame check finds no difference at the scaled size.
-# Usage: window_size.sh FLOCK_BINARY
+# With open_fullscreen, the kit's window opened by Initialise onto the whole screen
+# (tools/kit_fullscreen) shows its one-colour frame there between bars; F11 brings it
+# into an 800 x 600 window, F11 again onto the whole screen, and Escape ends with 0.
+# Usage: window_size.sh FLOCK_BINARY, or window_size.sh KIT_FULLSCREEN_BINARY open_fullscreen
 set -uo pipefail
 source "$(dirname "$0")/common.sh"
+mode="${2:-sizes}"
 
 # 16 ms a frame, standing still after 2.4 s of kit time (150 frames).
 CLOCK=16,2400
 SCREEN_WIDTH=1920
 SCREEN_HEIGHT=1080
 
-e2e_setup "$1"
+if [ "$mode" = open_fullscreen ]; then e2e_setup "$1" elsewhere; else e2e_setup "$1"; fi
 XVFB_SCREEN_SIZE=${SCREEN_WIDTH}x${SCREEN_HEIGHT} e2e_xvfb
 e2e_openbox
 
@@ -106,6 +110,35 @@ expect_checked() {
   echo "$checked" | grep -q ', 0 differed' ||
     e2e_fail "expected every frame of the $1 run checked alike with the whole frame, got '${checked:-no check in the log}'"
 }
+
+if [ "$mode" = open_fullscreen ]; then
+  # The tool's frame: one colour, which base.ppm holds; the readout's rows are left out.
+  python3 -c 'import sys; sys.stdout.buffer.write(b"P6\n800 600\n255\n" + bytes((51, 102, 153)) * 480000)' \
+    >"$WORK/base.ppm"
+  one_colour() {
+    PYTHONPATH="$E2E_DIR" python3 "$E2E_DIR/scaled.py" "$WORK/base.ppm" "$WORK/$1.ppm" \
+      "$E2E_TEXT_HEIGHT" || e2e_fail "expected the tool's frame scaled in the window (see above)"
+  }
+  e2e_launch
+  e2e_main_window
+  wait_size "$SCREEN_WIDTH" "$SCREEN_HEIGHT" 0 0
+  e2e_wait_still opened
+  one_colour opened
+  e2e_key F11
+  wait_size 800 600
+  e2e_wait_still windowed
+  one_colour windowed
+  e2e_key F11
+  wait_size "$SCREEN_WIDTH" "$SCREEN_HEIGHT" 0 0
+  e2e_key Escape
+  e2e_wait_exit 10
+  e2e_expect_clean_end
+  [ "$(grep -c 'back in the window at kit time' "$E2E_LOG")" -eq 1 ] &&
+    [ "$(grep -c 'whole screen at kit time' "$E2E_LOG")" -eq 1 ] ||
+    e2e_fail "expected the log to tell one switch each way, got $(grep -o '[a-z ]* at kit time [0-9]* ms' "$E2E_LOG" | tr '\n' ';')"
+  e2e_pass "opened on the whole screen by Initialise, the frame between bars; F11 shows it in an 800 x 600 window and F11 again on the whole screen"
+  exit 0
+fi
 
 # The whole-frame run: the still frame at 800 x 600, the reference, then at 1200 x 900.
 launch 0
