@@ -34,8 +34,8 @@ void SurfacePresenter::Open(const char* driver, bool partialAllowed, bool checke
     presenter.Open(runWholeReason, "on SDL's " + driverName + " driver",
                    std::string(shmSurface ? "(wl_shm buffers, wl_surface.damage_buffer)"
                                           : "(SDL_UpdateWindowSurfaceRects)") +
-                       "; whole at first and after an expose, a restore or a new window "
-                       "surface");
+                       "; whole at first and after an expose, a restore, a new size or a new "
+                       "window surface");
     checking = checked;
     if (checking)
         KitLog::Info(std::string("every frame is checked against the whole frame (") +
