@@ -44,3 +44,12 @@ print(f"{sum(per_frame):.0f} " + " ".join(f"{p:.0f}" for p in per_frame) +
       f" {rate:.1f} {started.group(1) if started else '-'}|{share}")
 PY
 }
+
+# kit_run_focus WHO: gives the program's X window (named Flock) the keyboard focus, so
+# that a key typed next reaches it; WHO names the script in its failure.
+kit_run_focus() {
+  local window
+  window=$(xvfb_find_window Flock 5) || { echo "$1: no window Flock" >&2; exit 1; }
+  xdotool windowfocus --sync "$window" 2>/dev/null || true
+  sleep 0.2
+}

@@ -88,12 +88,7 @@ run() {
   xwayland_ticks=$(($(cpu_ticks "$xwayland") - xwayland_before))
   xvfb=$(($(cpu_ticks "$XVFB_PID") - xvfb_before))
   elapsed_ns=$(($(date +%s%N) - start_ns))
-  if [ "$way" = x11 ]; then
-    local window
-    window=$(xvfb_find_window Flock 5) || { echo "bench-wayland: no window Flock" >&2; exit 1; }
-    xdotool windowfocus --sync "$window" 2>/dev/null || true
-    sleep 0.2
-  fi
+  [ "$way" != x11 ] || kit_run_focus bench-wayland
   # On weston the window got the keyboard when it opened.
   xdotool key Escape
   wait "$flock_pid" || true

@@ -113,10 +113,7 @@ run() {
   x_after=$(cpu_ticks "$XVFB_PID")
   [ "$way" = sdl ] || server_after=$(cpu_ticks "$server_pid")
   elapsed_ns=$(($(date +%s%N) - start_ns))
-  local window
-  window=$(xvfb_find_window Flock 5) || { echo "bench-wine: no window Flock" >&2; exit 1; }
-  xdotool windowfocus --sync "$window" 2>/dev/null || true
-  sleep 0.2
+  kit_run_focus bench-wine
   xdotool key Escape
   wait "$pid" || true
   cp "$kit_log" "$log"

@@ -41,12 +41,19 @@ def metrics(browser):
     return {metric["name"]: metric["value"] for metric in found}
 
 
-def wait_running(browser, address):
-    deadline = time.monotonic() + 20
-    while browser.run("window.benchFrames || 0") < 30:
+def wait_until(browser, expression, failure, seconds=10):
+    """Waits until the page's expression is true; ends the measuring with failure when
+    it is not within seconds."""
+    deadline = time.monotonic() + seconds
+    while not browser.run(expression):
         if time.monotonic() > deadline:
-            raise SystemExit("the page %s shows no frames" % address)
+            raise SystemExit(failure)
         time.sleep(0.05)
+
+
+def wait_running(browser, address):
+    wait_until(browser, "(window.benchFrames || 0) >= 30",
+               "the page %s shows no frames" % address, 20)
 
 
 def main_thread_per_frame(browser, base, address, seconds, whole_screen=False):
@@ -54,11 +61,8 @@ def main_thread_per_frame(browser, base, address, seconds, whole_screen=False):
     wait_running(browser, address)
     if whole_screen:
         browser.press("#canvas", "f")
-        deadline = time.monotonic() + 10
-        while not browser.run("!!document.fullscreenElement"):
-            if time.monotonic() > deadline:
-                raise SystemExit("the page did not go onto the whole screen at F")
-            time.sleep(0.05)
+        wait_until(browser, "!!document.fullscreenElement",
+                   "the page did not go onto the whole screen at F")
     browser.cdp("Performance.enable", {})
     time.sleep(0.5)
     before, frames_before = metrics(browser), browser.run("window.benchFrames")
@@ -80,11 +84,8 @@ def rate_and_first_frame(browser, base, seconds):
     frames = browser.run("window.benchFrames") - frames_start
     rate = frames / (time.monotonic() - start)
     browser.press("#canvas", "Escape")
-    deadline = time.monotonic() + 10
-    while not browser.run("!!document.getElementById('kit-ended')"):
-        if time.monotonic() > deadline:
-            raise SystemExit("the page did not end at Escape")
-        time.sleep(0.05)
+    wait_until(browser, "!!document.getElementById('kit-ended')",
+               "the page did not end at Escape")
     shown = [text for _, text in browser.console() if "frames shown whole" in text]
     return rate, first, shown[-1].split("flock kit log: ")[-1].strip('"') if shown else ""
 
