@@ -9,7 +9,7 @@
 # 64 MiB texture of the kit's image limit). A failing input is written to
 # build-fuzz/run/TARGET/ with a line saying how to replay it.
 #
-#   scripts/fuzz.sh              the short run, as scripts/test.sh does
+#   scripts/fuzz.sh              the short run, one target after another
 #   scripts/fuzz.sh 1800 --parallel
 #                                half an hour for each target, side by side
 set -euo pipefail

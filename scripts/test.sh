@@ -3,7 +3,8 @@
 # UndefinedBehaviorSanitizer), cross-built for Windows (with GCC, packaged, and with
 # clang) and once for the browser, and runs every test, unit and end-to-end (the
 # Windows program's under Wine, the page's in Chromium, Firefox and WebKit); then the
-# image path's fuzz targets for 60 s each (scripts/fuzz.sh).
+# image path's fuzz targets for 60 s each, side by side (scripts/fuzz.sh), which keeps
+# the whole within half an hour on a machine of two cores.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 # The page (packed as its download) and the trace tool for the browser tests, and the
@@ -20,5 +21,5 @@ ctest --test-dir build --output-on-failure -j"$jobs" || status=1
 echo "== Sanitizer build"
 ctest --test-dir build-sanitize --output-on-failure -j"$jobs" || status=1
 echo "== Fuzzing"
-scripts/fuzz.sh || status=1
+scripts/fuzz.sh 60 --parallel || status=1
 exit "$status"
