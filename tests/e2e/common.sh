@@ -142,20 +142,6 @@ e2e_openbox() {
   e2e_fail "expected openbox to manage the screen within 5 s, got: $(tail -3 "$WORK/openbox.log")"
 }
 
-# e2e_wait_still NAME: screenshots NAME until two in a row are alike (the kit's stepped
-# clock has stopped), for at most STILL_SECONDS_MAX seconds (20 unless set).
-e2e_wait_still() {
-  local tries
-  e2e_screenshot "$1"
-  for tries in $(seq $((${STILL_SECONDS_MAX:-20} * 4))); do
-    sleep 0.25
-    cp "$WORK/$1.ppm" "$WORK/$1.before.ppm"
-    e2e_screenshot "$1"
-    cmp -s "$WORK/$1.ppm" "$WORK/$1.before.ppm" && return 0
-  done
-  e2e_fail "expected the picture to stand still once the kit's clock stopped, got it changing after ${STILL_SECONDS_MAX:-20} s"
-}
-
 e2e_now_ms() {
   local now=${EPOCHREALTIME/./}
   echo $((now / 1000))
@@ -371,6 +357,35 @@ e2e_wait_still() {
     cmp -s "$WORK/$1.ppm" "$WORK/$1.before.ppm" && return 0
   done
   e2e_fail "expected the picture to stand still once the kit's clock stopped, got it changing after $limit s"
+}
+
+# e2e_cpu_ticks: the user and system clock ticks the program has taken so far.
+e2e_cpu_ticks() {
+  awk '{ print $14 + $15 }' "/proc/$FLOCK_PID/stat"
+}
+
+# e2e_entry_ms WORDS: "WALL KIT" of the kit log's first entry that begins with WORDS and
+# ends "at kit time N ms": the wall time from its <time> and the kit time from its text.
+e2e_entry_ms() {
+  grep -o "<time>[0-9]* ms</time> $1[^<]* at kit time [0-9]* ms" "$E2E_LOG" |
+    head -1 | sed -E 's/<time>([0-9]+) ms.*kit time ([0-9]+) ms/\1 \2/'
+}
+
+# e2e_expect_clock_still FROM TO MIN_MS KIT_MS_MAX WHILE: between the kit log's entries
+# beginning FROM and TO, at least MIN_MS of wall time passed and at most KIT_MS_MAX of
+# kit time (WHILE says when, for the failure); sets E2E_STILL_MS and E2E_STILL_KIT_MS.
+e2e_expect_clock_still() {
+  local wall_from kit_from wall_to kit_to
+  read -r wall_from kit_from < <(e2e_entry_ms "$1")
+  read -r wall_to kit_to < <(e2e_entry_ms "$2")
+  [ -n "$kit_from" ] && [ -n "$kit_to" ] ||
+    e2e_fail "expected the kit's log entries '$1' and '$2', got $(e2e_entry_ms "$1")/$(e2e_entry_ms "$2")"
+  E2E_STILL_MS=$((wall_to - wall_from))
+  E2E_STILL_KIT_MS=$((kit_to - kit_from))
+  [ "$E2E_STILL_MS" -ge "$3" ] ||
+    e2e_fail "expected at least $3 ms between the entries, got $E2E_STILL_MS ms"
+  [ "$E2E_STILL_KIT_MS" -ge 0 ] && [ "$E2E_STILL_KIT_MS" -le "$4" ] ||
+    e2e_fail "expected the kit's clock to stand still while $5 (at most $4 ms), got $E2E_STILL_KIT_MS ms in $E2E_STILL_MS ms"
 }
 
 # e2e_debian_package BUILD OUT VERSION: the Debian package built by CPack from the

@@ -184,25 +184,14 @@ if [ "$mode" = partial ] || [ "$mode" = scaled ]; then
   exit 0
 fi
 
-# entry_ms WORDS: "WALL KIT" of the first log entry that begins with WORDS: the wall
-# time from its <time> and the kit time from its text.
-entry_ms() {
-  grep -o "<time>[0-9]* ms</time> $1[^<]* at kit time [0-9]* ms" "$E2E_LOG" |
-    head -1 | sed -E 's/<time>([0-9]+) ms.*kit time ([0-9]+) ms/\1 \2/'
-}
-
 # wait_entry WORDS SECONDS: waits for a log entry beginning with WORDS.
 wait_entry() {
   local tries
   for tries in $(seq $(($2 * 20))); do
-    [ -n "$(entry_ms "$1")" ] && return 0
+    [ -n "$(e2e_entry_ms "$1")" ] && return 0
     sleep 0.05
   done
   return 1
-}
-
-cpu_ticks() {
-  awk '{ print $14 + $15 }' "/proc/$FLOCK_PID/stat"
 }
 
 # At 100 ticks a second: the paced run takes about 10 in the 2 s measured.
@@ -215,18 +204,17 @@ HIDDEN_SECONDS=2
 # HIDDEN_SECONDS; sets IDLE_TICKS.
 expect_still_while_hidden() {
   local before
-  before=$(cpu_ticks)
+  before=$(e2e_cpu_ticks)
   sleep "$HIDDEN_SECONDS"
-  IDLE_TICKS=$(($(cpu_ticks) - before))
+  IDLE_TICKS=$(($(e2e_cpu_ticks) - before))
   [ "$IDLE_TICKS" -le "$IDLE_TICKS_MAX" ] ||
     e2e_fail "expected at most $IDLE_TICKS_MAX CPU ticks in $HIDDEN_SECONDS s out of sight, got $IDLE_TICKS"
 }
 
 # expect_back_in_sight: once the kit's log says the window is in sight again, the flock
 # moves on the compositor's screen, and the kit's clock stood still in between; sets
-# HIDDEN_MS to the wall time between the two entries.
+# E2E_STILL_MS to the wall time between the two entries.
 expect_back_in_sight() {
-  local wall_hidden kit_hidden wall_shown kit_shown kit
   wait_entry "window in sight again" 3 ||
     e2e_fail "expected the kit's log to say the window came back in sight, got none"
   sleep 0.5
@@ -236,14 +224,8 @@ expect_back_in_sight() {
   compositor_screenshot back_b || e2e_fail "expected the window back on the screen"
   e2e_pixels sprites back_a back_b
   e2e_pixels field-differs back_a back_b
-  read -r wall_hidden kit_hidden < <(entry_ms "window out of sight")
-  read -r wall_shown kit_shown < <(entry_ms "window in sight again")
-  HIDDEN_MS=$((wall_shown - wall_hidden))
-  kit=$((kit_shown - kit_hidden))
-  [ "$HIDDEN_MS" -ge $((HIDDEN_SECONDS * 1000)) ] ||
-    e2e_fail "expected at least $((HIDDEN_SECONDS * 1000)) ms between the entries, got $HIDDEN_MS ms"
-  [ "$kit" -ge 0 ] && [ "$kit" -le "$KIT_MS_MAX" ] ||
-    e2e_fail "expected the kit's clock to stand still while out of sight (at most $KIT_MS_MAX ms), got $kit ms in $HIDDEN_MS ms"
+  e2e_expect_clock_still "window out of sight" "window in sight again" \
+    $((HIDDEN_SECONDS * 1000)) "$KIT_MS_MAX" "out of sight"
 }
 
 if [ "$mode" = asleep ]; then
@@ -267,7 +249,7 @@ if [ "$mode" = asleep ]; then
   press_escape
   e2e_expect_clean_end
   e2e_pass "on weston, its screen asleep: $IDLE_TICKS CPU ticks in $HIDDEN_SECONDS s, the" \
-    "clock still for $HIDDEN_MS ms; the flock runs on once a key woke the screen"
+    "clock still for $E2E_STILL_MS ms; the flock runs on once a key woke the screen"
   exit 0
 fi
 
@@ -295,7 +277,7 @@ if [ "$mode" = minimise ]; then
   press_escape
   e2e_expect_clean_end
   e2e_pass "on weston, minimised: $IDLE_TICKS CPU ticks in $HIDDEN_SECONDS s, the clock" \
-    "still for $HIDDEN_MS ms; the flock runs on after Super+Tab"
+    "still for $E2E_STILL_MS ms; the flock runs on after Super+Tab"
   exit 0
 fi
 
