@@ -150,6 +150,12 @@ void SurfacePresenter::AddText(const SDL_Rect& place, SDL_Surface* text)
     ++textCount;
 }
 
+SDL_Rect SurfacePresenter::FrameClip() const
+{
+    const DamageRect placed = scaler.Frame();
+    return SDL_Rect{placed.x, placed.y, placed.width, placed.height};
+}
+
 void SurfacePresenter::PaintText(SDL_Surface* text, const SDL_Rect& place)
 {
     SDL_Rect at = place;
@@ -160,8 +166,7 @@ void SurfacePresenter::PaintText(SDL_Surface* text, const SDL_Rect& place)
     }
     if (!scaledCopied)
         CopyScaled();
-    const DamageRect placed = scaler.Frame();
-    const SDL_Rect clip{placed.x, placed.y, placed.width, placed.height};
+    const SDL_Rect clip = FrameClip();
     SDL_SetClipRect(targetSurface, &clip);
     SDL_BlitSurface(text, nullptr, targetSurface, &at);
     SDL_SetClipRect(targetSurface, nullptr);
@@ -220,18 +225,9 @@ void SurfacePresenter::Check(int count)
         SDL_BlitSurface(frameSurface, nullptr, whole, nullptr);
     else
     {
-        SDL_Surface* scratch = ScaledFrame();
-        if (!scratch)
+        if (!CopyWholeScaled(whole))
             return;
-        auto* scratchPixels = static_cast<std::uint8_t*>(scratch->pixels);
-        const auto scratchPitch = static_cast<std::size_t>(scratch->pitch);
-        scaler.Copy(static_cast<const std::uint8_t*>(frameSurface->pixels),
-                    static_cast<std::size_t>(frameSurface->pitch), scratchPixels, scratchPitch,
-                    DamageRect{0, 0, frameSurface->w, frameSurface->h});
-        scaler.ClearBars(scratchPixels, scratchPitch);
-        SDL_BlitSurface(scratch, nullptr, whole, nullptr);
-        const DamageRect placed = scaler.Frame();
-        const SDL_Rect clip{placed.x, placed.y, placed.width, placed.height};
+        const SDL_Rect clip = FrameClip();
         SDL_SetClipRect(whole, &clip);
     }
     for (int index = 0; index < textCount; ++index)

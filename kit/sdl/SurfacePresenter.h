@@ -70,11 +70,14 @@ private:
     // A scaled frame shown by its rectangles: copies them, once the presenter settled
     // them, onto the target's pixels that show them; then the texts may be drawn.
     void CopyScaled();
-    // The whole frame scaled onto target, bars black.
+    // The whole frame scaled onto target (the window surface, or the check's whole
+    // frame of its size), bars black.
     bool CopyWholeScaled(SDL_Surface* target);
-    // A surface of the target's size in the frame's pixel format (made anew only when
-    // the size changes), for a target of another format and for the check.
+    // A surface of the window surface's size in the frame's pixel format (made anew only
+    // when the size changes), for a target of another format.
     SDL_Surface* ScaledFrame();
+    // Where the frame stands in the window, as the texts' clip.
+    SDL_Rect FrameClip() const;
     void Check(int count);
 
     DamagePresenter& presenter;
