@@ -4,6 +4,7 @@
 #include "kit/OptionValue.h"
 #include "kit/image/ImageDecoder.h"
 
+#include <cstdio>
 #include <cstring>
 
 namespace
@@ -71,18 +72,26 @@ bool WindowCore::Initialise(int* width, int* height, bool fullscreen, int, int, 
     frameBuffer.assign(static_cast<std::size_t>(screenWidth) *
                            static_cast<std::size_t>(screenHeight) * 4,
                        0);
-    if (!OpenFrames(frameBuffer.data()))
+    // The diagnostic options are read once, here, for every core.
+    std::string value;
+    const bool partialAllowed =
+        DamagePresenter::PartialAllowed(OptionOrNull(DamagePresenter::kPartialOption, &value));
+    checked = PresentCheck::Wanted(OptionOrNull(PresentCheck::kOption, &value));
+    FrameWay way;
+    if (!OpenFrames(frameBuffer.data(), &way))
     {
         startFailed = true;
         return false;
     }
+    presenter.Open(partialAllowed ? way.wholeReason : DamagePresenter::kPartialOffReason,
+                   facts.where, way.how);
+    picture.Open(frameBuffer.data(), screenWidth, screenHeight, checked);
     // The readout's label and digits are made ready now, so that no frame renders them
     // or allocates for them.
     PrepareText(FrameRateCounter::kLabel, kWhite);
     for (const char* digit : kDigits)
         PrepareText(digit, kWhite);
 
-    std::string value;
     if (steppedClock.Configure(OptionOrNull(SteppedClock::kOption, &value)))
         KitLog::Info(steppedClock.Describe());
     pacing = OptionValue::Boolean(OptionOrNull(kPacingOption, &value), true);
@@ -128,7 +137,7 @@ bool WindowCore::RenderText(int x, int y, const KitColour& colour, const char* t
 
 void WindowCore::PlaceText(int x, int y, const KitColour& colour, const char* text, int* advance)
 {
-    const TextBox box = MeasureText(x, y, colour, text);
+    const TextBox box = picture.Box(x, y, MeasureText(colour, text, picture.Scale()));
     if (advance)
         *advance = box.advance;
     // A text looks the same as the last frame's in its place when its string and colour are
@@ -160,8 +169,11 @@ void WindowCore::PlaceReadout()
 
 bool WindowCore::Present(std::uint64_t now)
 {
-    if (!BeginFrame(frameBuffer.data()))
+    PicturePixels target;
+    const char* whyWhole = nullptr;
+    if (!TargetPixels(&target, &whyWhole))
         return false;
+    picture.Begin(target, whyWhole);
     placedCount = 0;
     if (frameRate.Shown())
         PlaceReadout();
@@ -172,16 +184,64 @@ bool WindowCore::Present(std::uint64_t now)
     }
     // Only the texts that changed, or under which pixels changed, are drawn again.
     presenter.SettleTexts();
+    picture.TextsSettled();
     for (int i = 0; i < placedCount; ++i)
     {
         if (presenter.TextDrawn(i))
-            PaintText(placed[i].x, placed[i].y, placed[i].colour, placed[i].text);
+            DrawText(target, picture.WindowX(placed[i].x), picture.WindowY(placed[i].y),
+                     picture.Clip(), placed[i].colour, placed[i].text);
     }
-    if (!ShowFrame())
+    const bool sent = picture.SendWhole() ? SendFrame(nullptr, 0)
+                                          : SendFrame(picture.SendRects(), picture.SendCount());
+    if (!sent)
+    {
+        picture.End();
         return false;
+    }
+    if (picture.Checking())
+    {
+        const PicturePixels whole = picture.ComposeWhole(CheckPixels(target.width, target.height));
+        for (int i = 0; i < placedCount; ++i)
+            DrawText(whole, picture.WindowX(placed[i].x), picture.WindowY(placed[i].y),
+                     picture.Clip(), placed[i].colour, placed[i].text);
+        FinishDrawing();
+        // The fourth byte of a pixel is never shown.
+        picture.Compare(ReadScreen(), 0x00FFFFFFu);
+    }
+    if (picture.NewPlace())
+        SayNewPlace();
+    picture.End();
     steppedClock.FrameShown();
     figures.FrameShown(ElapsedMs(now - runClock.StartedAt()));
     return true;
+}
+
+void WindowCore::SayNewPlace()
+{
+    char scale[32];
+    std::snprintf(scale, sizeof scale, "%.3g", picture.Scale());
+    std::string soon;
+    if (resizedAt != 0)
+        soon = ", " + std::to_string(ElapsedMs(Ticks() - resizedAt)) + " ms after the resize";
+    KitLog::Info("frames shown in " + std::to_string(picture.Scaler().WindowWidth()) + " x " +
+                 std::to_string(picture.Scaler().WindowHeight()) +
+                 " window pixels, the frame at " + scale + " : 1" + soon);
+    resizedAt = 0;
+}
+
+void WindowCore::WindowResized(int width, int height)
+{
+    presenter.PresentWholeNext();
+    // A change that leaves the pixels' size as shown is no new size to time.
+    if (resizedAt == 0 &&
+        (width != picture.Scaler().WindowWidth() || height != picture.Scaler().WindowHeight()))
+        resizedAt = Ticks();
+}
+
+bool WindowCore::Fail(const std::string& what)
+{
+    KitLog::Error(what + ": " + LastError());
+    return false;
 }
 
 void WindowCore::FrameChanged(const KitRect* rects, int count)
@@ -275,26 +335,31 @@ void WindowCore::KeyPressed(unsigned virtualKey, bool repeat, bool altDown)
         wholeScreenAsked = true;
 }
 
-void WindowCore::FullscreenChanged(bool on)
+void WindowCore::FullscreenChanged(bool on, const char* by)
 {
+    if (on == wholeScreen)
+        return;
     wholeScreen = on;
+    presenter.PresentWholeNext();
+    KitLog::Info(std::string(on ? "whole screen" : "back in the window") +
+                 (by ? std::string(" by ") + by : std::string()) + " at kit time " +
+                 std::to_string(GetTime()) + " ms");
 }
 
 void WindowCore::SwitchFullscreen()
 {
     wholeScreenAsked = false;
     const bool on = !wholeScreen;
+    // The log says how soon the frame shows at the new size.
+    const std::uint64_t asked = Ticks();
     if (!SetFullscreen(on))
     {
-        KitLog::Error(std::string("cannot ") +
-                      (on ? "go onto the whole screen" : "leave the whole screen") + ": " +
-                      LastError());
+        Fail(std::string("cannot ") + (on ? "go onto the whole screen" : "leave the whole screen"));
         return;
     }
-    wholeScreen = on;
-    presenter.PresentWholeNext();
-    KitLog::Info(std::string(on ? "whole screen" : "back in the window") + " at kit time " +
-                 std::to_string(GetTime()) + " ms");
+    if (resizedAt == 0)
+        resizedAt = asked;
+    FullscreenChanged(on, nullptr);
 }
 
 bool WindowCore::GetKeyboardData(KeyboardData* keyboard)
@@ -343,6 +408,8 @@ void WindowCore::Shutdown()
     const std::uint64_t runMs = clockStarted ? ElapsedMs(Ticks() - runClock.StartedAt()) : 0;
     if (figures.FramesShown() > 0)
         KitLog::Info(presenter.Figures());
+    if (!picture.CheckFigures().empty())
+        KitLog::Info(picture.CheckFigures());
     CloseWindow();
     opened = false;
     KitLog::Close(figures.Summary(runMs, kitName));

@@ -13,6 +13,7 @@
 #include "kit/time/PausableClock.h"
 #include "kit/time/RunFigures.h"
 #include "kit/time/SteppedClock.h"
+#include "kit/present/WindowPicture.h"
 #include "kit/window/WindowPlatform.h"
 
 #include <cstdint>
@@ -24,6 +25,13 @@ class WindowCore : public KitCore, protected WindowPlatform
 public:
     // Texts one frame can queue; more are refused.
     static constexpr std::size_t kQueuedTextCapacity = 64;
+    // Room in a core's cache of rendered texts for every text one frame can queue, and the
+    // readout's label and ten digits: the least recently used rendering the cache lets go
+    // is then never one this frame shows.
+    static constexpr std::size_t kTextCacheSize = kQueuedTextCapacity + 11;
+    // The smallest window a user can size it to: the texts still fit across.
+    static constexpr int kMinimumWidth = 200;
+    static constexpr int kMinimumHeight = 150;
     // "0" (or "false") shows every frame as soon as it is done, for measuring the kit;
     // read when the window opens.
     static constexpr const char* kPacingOption = "KIT_FRAME_PACING";
@@ -72,15 +80,21 @@ protected:
     // round of events. The program sees the key as any other.
     void KeyPressed(unsigned virtualKey, bool repeat, bool altDown);
     // The window went onto the whole screen or came back from it by the platform's own
-    // doing (the window manager's key or button): the next switch goes the other way.
-    void FullscreenChanged(bool on);
+    // doing (by names who: "the window manager"; null: the kit's own switch, done by the
+    // platform): the next switch goes the other way, the next frame is shown whole, and
+    // the log says it.
+    void FullscreenChanged(bool on, const char* by);
     bool Fullscreen() const { return wholeScreen; }
-    // Where the frames go to the screen: whole or by changed rectangles.
-    DamagePresenter& Presenter() { return presenter; }
+    // The window's size is changing to width x height pixels: the next frame is shown
+    // whole, and the log says how soon after the change a frame shows at a new size.
+    void WindowResized(int width, int height);
+    // The window's picture may be gone (exposed, restored, a context lost): the next frame
+    // is shown whole.
+    void WindowExposed() { presenter.PresentWholeNext(); }
+    // Logs what failed with the platform's words for why (LastError); false.
+    bool Fail(const std::string& what);
     // A diagnostic option's value, through Option; null when unset.
     const char* OptionOrNull(const char* name, std::string* storage);
-    // The frame-rate readout's place on the screen, and whether it is shown.
-    bool ReadoutShown() const { return frameRate.Shown(); }
 
     int ScreenWidth() const { return screenWidth; }
     int ScreenHeight() const { return screenHeight; }
@@ -114,6 +128,9 @@ private:
 
     // Shows the frame; now is the clock's reading as Update began.
     bool Present(std::uint64_t now);
+    // Says in the log how the frame stands in a window of a new size, and how soon after
+    // the change it was shown.
+    void SayNewPlace();
     // Switches between the window and the whole screen, as a key asked.
     void SwitchFullscreen();
     void PlaceText(int x, int y, const KitColour& colour, const char* text, int* advance);
@@ -139,6 +156,11 @@ private:
     int placedCount = 0;
     FrameRateCounter frameRate;
     DamagePresenter presenter;
+    WindowPicture picture{presenter};
+    bool checked = false;
+    // When the window's size last changed and no frame has been shown at a new size yet;
+    // 0: none.
+    std::uint64_t resizedAt = 0;
     RunFigures figures;
 
     std::uint64_t ticksPerSecond = 1;

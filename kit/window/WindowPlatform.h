@@ -4,7 +4,7 @@
 // kit/template/TemplateCore stubs each one, and is where a new platform starts.
 
 #include "kit/KitCore.h"
-#include "kit/present/FrameDamage.h"
+#include "kit/present/WindowPicture.h"
 
 #include <cstdint>
 #include <string>
@@ -27,12 +27,15 @@ struct WindowFacts
     const char* shownWords = "window restored";
 };
 
-// A text drawn over the shown frame: the pixels it may have touched, and how far the
-// next text on its line begins.
-struct TextBox
+// How the platform shows frames, told when the frames are made ready.
+struct FrameWay
 {
-    DamageRect covers;
-    int advance;
+    // Why every frame of the run goes whole on this platform (null: changed rectangles
+    // where they may be), for the log.
+    const char* wholeReason = nullptr;
+    // How the rectangles reach the screen, and when frames go whole all the same, for the
+    // log ("(SDL_UpdateWindowSurfaceRects); whole at first and after an expose").
+    std::string how;
 };
 
 class WindowPlatform
@@ -61,9 +64,9 @@ protected:
     // KitLog::Error line) and returns false.
     virtual bool OpenWindow(int* width, int* height, bool fullscreen, WindowFacts* windowFacts) = 0;
     // Makes ready to show frames of frame (ScreenWidth() x ScreenHeight(), 4 bytes a
-    // pixel, no row gaps), which stays where it is for the run; on failure says why in
-    // the kit's log and returns false.
-    virtual bool OpenFrames(const std::uint8_t* frame) = 0;
+    // pixel, no row gaps), which stays where it is for the run, and says how in way; on
+    // failure says why in the kit's log and returns false.
+    virtual bool OpenFrames(const std::uint8_t* frame, FrameWay* way) = 0;
     // Renders text ahead of the first frame that shows it, so that no frame has to.
     virtual void PrepareText(const char* text, const KitColour& colour) = 0;
     // Puts the window on the whole screen at the desktop's resolution, with no change of
@@ -84,18 +87,37 @@ protected:
     // 0 unpaced), or, where the platform paces frames itself, until its next frame.
     virtual void WaitForNextFrame(std::uint64_t sleepMs) = 0;
 
-    // Presentation, in this order each frame.
-    // Brings the frame buffer onto the shown pixels, whole or by the rectangles that
-    // changed, as the presenter decides.
-    virtual bool BeginFrame(const std::uint8_t* frame) = 0;
-    // The box that text would cover over the shown frame with its top left corner at
-    // (x, y), drawn nothing.
-    virtual TextBox MeasureText(int x, int y, const KitColour& colour, const char* text) = 0;
-    // Draws text over the shown frame with its top left corner at (x, y): the texts the
-    // presenter says need it, after every text of the frame was measured.
-    virtual void PaintText(int x, int y, const KitColour& colour, const char* text) = 0;
-    // Puts the shown pixels on the screen.
-    virtual bool ShowFrame() = 0;
+    // Presentation, in this order each frame; the shared window picture (WindowPicture)
+    // composes, the platform only draws texts and sends pixels.
+    // The window's pixels this frame is drawn on, of the window's size in pixels and in the
+    // frame buffer's byte order (a platform whose screen takes another keeps a copy of its
+    // own and converts it as it sends); whyWhole names a reason of the platform's why this
+    // frame goes whole (left null: none). False, with LastError's words, when there are none.
+    virtual bool TargetPixels(PicturePixels* target, const char** whyWhole) = 0;
+    // The size text takes drawn at scale (window pixels per frame pixel), drawn nothing.
+    virtual TextExtent MeasureText(const KitColour& colour, const char* text, double scale) = 0;
+    // Draws text onto pixels (this frame's target, or the check's frame composed whole)
+    // with its top left corner at window pixel (x, y), clipped to clip.
+    virtual void DrawText(const PicturePixels& onto, int x, int y, const DamageRect& clip,
+                          const KitColour& colour, const char* text) = 0;
+    // Sends the target to the screen: whole (rects null), or rects[0 .. count - 1] in
+    // window pixels (count 0: nothing changed, which a platform may still commit).
+    virtual bool SendFrame(const DamageRect* rects, int count) = 0;
+    // For the every-frame check: pixels of the platform's own of width x height to compose
+    // the whole frame on, where its text drawing cannot reach plain memory; none (the
+    // default): the picture's own.
+    virtual PicturePixels CheckPixels(int width, int height)
+    {
+        static_cast<void>(width);
+        static_cast<void>(height);
+        return PicturePixels{};
+    }
+    // For the every-frame check: the screen read back, where the platform can; none (the
+    // default): the target as the rectangles sent made it.
+    virtual PicturePixels ReadScreen() { return PicturePixels{}; }
+    // Waits until the platform's drawing onto pixels it handed over is done, before they
+    // are read (GDI batches its calls).
+    virtual void FinishDrawing() {}
     // The platform's words for why the last call failed.
     virtual std::string LastError() = 0;
 
