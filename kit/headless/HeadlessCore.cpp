@@ -6,6 +6,15 @@
 #include <cstring>
 #include <utility>
 
+HeadlessCore::HeadlessCore() : WindowCore("the headless kit")
+{
+}
+
+HeadlessCore::~HeadlessCore()
+{
+    Shutdown();
+}
+
 void HeadlessCore::SetFrameTimes(std::vector<std::uint32_t> times)
 {
     frameTimes = std::move(times);
@@ -25,77 +34,113 @@ void HeadlessCore::SetScreenSize(int width, int height)
     forcedHeight = height;
 }
 
-bool HeadlessCore::Initialise(int* width, int* height, bool, int, int, int)
+void HeadlessCore::SetWindowSize(int width, int height)
 {
-    if (failInitialise || *width <= 0 || *height <= 0)
+    windowWidth = width;
+    windowHeight = height;
+}
+
+void HeadlessCore::SetShowFrames(bool partial, bool check)
+{
+    SetOption(DamagePresenter::kPartialOption, partial ? "1" : "0");
+    SetOption(PresentCheck::kOption, check ? "1" : "0");
+}
+
+std::string HeadlessCore::Option(const char* name)
+{
+    const auto found = options.find(name);
+    return found == options.end() ? std::string() : found->second;
+}
+
+bool HeadlessCore::OpenWindow(int* width, int* height, bool, WindowFacts* windowFacts)
+{
+    if (failInitialise)
     {
         KitLog::Error("cannot open the screen: no display");
-        startFailed = true;
         return false;
     }
     if (forcedWidth > 0)
         *width = forcedWidth;
     if (forcedHeight > 0)
         *height = forcedHeight;
-    screenWidth = *width;
-    screenHeight = *height;
-    frameBuffer.assign(static_cast<std::size_t>(screenWidth) *
-                           static_cast<std::size_t>(screenHeight) * 4,
-                       0);
-    initialised = true;
-    if (showFrames)
-        screen.Open(screenWidth, screenHeight, showPartial, showCheck);
+    windowFacts->name = "screen";
+    windowFacts->where = "on the headless screen";
     return true;
 }
 
-std::uint8_t* HeadlessCore::GetScreenPointer()
+bool HeadlessCore::OpenFrames(const std::uint8_t*, FrameWay* way)
 {
-    return initialised ? frameBuffer.data() : nullptr;
+    screen.Open(windowWidth > 0 ? windowWidth : WindowCore::ScreenWidth(),
+                windowHeight > 0 ? windowHeight : WindowCore::ScreenHeight(), Picture(),
+                PresenterState());
+    way->how = "(recorded)";
+    return true;
 }
 
-bool HeadlessCore::SetFPSDisplay(bool show, int, int)
+void HeadlessCore::PumpEvents()
+{
+    if (!scripted)
+        return;
+    if (nextFrameTime == frameTimes.size())
+    {
+        EndRun();
+        return;
+    }
+    time = frameTimes[nextFrameTime++];
+}
+
+bool HeadlessCore::TargetPixels(PicturePixels* pixels, const char**)
+{
+    *pixels = screen.Pixels();
+    return true;
+}
+
+TextExtent HeadlessCore::MeasureText(const KitColour&, const char* text, double scale)
+{
+    return HeadlessScreen::Measure(text, scale);
+}
+
+void HeadlessCore::DrawText(const PicturePixels& onto, int x, int y, const DamageRect& clip,
+                            const KitColour& colour, const char* text)
+{
+    screen.Draw(onto, x, y, clip, colour, text);
+}
+
+bool HeadlessCore::SendFrame(const DamageRect* rects, int count)
+{
+    screen.Sent(rects, count);
+    return true;
+}
+
+bool HeadlessCore::ReadKeysDown(std::uint8_t state[256])
+{
+    for (int key = 0; key < 256; ++key)
+        state[key] = keys[key] ? 0x80 : 0;
+    return true;
+}
+
+int HeadlessCore::ShowMessageBox(const char*, const char*)
+{
+    return 1;
+}
+
+bool HeadlessCore::SetFPSDisplay(bool show, int x, int y)
 {
     fpsShown = show;
-    return true;
-}
-
-bool HeadlessCore::Update()
-{
-    ++updates;
-    if (screen.Opened())
-        screen.Show(frameBuffer.data());
-    if (closed)
-        return false;
-    if (scripted)
-    {
-        if (nextFrameTime == frameTimes.size())
-            return false;
-        time = frameTimes[nextFrameTime++];
-    }
-    return true;
-}
-
-bool HeadlessCore::GetKeyboardData(KeyboardData* keyboard)
-{
-    if (focus)
-        std::memcpy(keyboard->keys, keys, sizeof keys);
-    else
-        std::memset(keyboard->keys, 0, sizeof keyboard->keys);
-    return true;
+    return WindowCore::SetFPSDisplay(show, x, y);
 }
 
 bool HeadlessCore::Close()
 {
     closed = true;
-    return true;
+    return WindowCore::Close();
 }
 
 bool HeadlessCore::RenderText(int x, int y, const KitColour& colour, const char* text)
 {
     if (recordTexts)
-        textCalls.push_back(TextCall{x, y, colour, text, updates});
-    screen.QueueText(x, y, colour, text);
-    return true;
+        textCalls.push_back(TextCall{x, y, colour, text, UpdateCount()});
+    return WindowCore::RenderText(x, y, colour, text);
 }
 
 bool HeadlessCore::LoadTexture(const char* fileName, std::uint8_t** pixels, int* width, int* height)
@@ -107,6 +152,5 @@ bool HeadlessCore::LoadTexture(const char* fileName, std::uint8_t** pixels, int*
 void HeadlessCore::UserMessage(const char* text, const char* title, int buttons, int* answer)
 {
     messageCalls.push_back(MessageCall{text, title, buttons});
-    if (answer)
-        *answer = 1;
+    WindowCore::UserMessage(text, title, buttons, answer);
 }

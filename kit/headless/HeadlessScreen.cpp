@@ -1,33 +1,35 @@
 #include "kit/headless/HeadlessScreen.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
-void HeadlessScreen::Open(int widthValue, int heightValue, bool partial, bool checked)
+void HeadlessScreen::Open(int widthValue, int heightValue, const WindowPicture& pictureValue,
+                          const DamagePresenter& presenterValue)
 {
     width = widthValue;
     height = heightValue;
-    const std::size_t bytes = static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4;
-    shown.assign(bytes, 0);
-    whole.assign(bytes, 0);
+    picture = &pictureValue;
+    presenter = &presenterValue;
+    shown.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4, 0);
     sentRects.clear();
     sentRects.reserve(FrameDamage::kMaxRects);
-    textCount = 0;
-    presenter.Open(partial ? nullptr : DamagePresenter::kPartialOffReason, "on the headless screen",
-                   "(recorded)");
-    if (checked)
-        check.Start(width, height);
 }
 
-void HeadlessScreen::QueueText(int x, int y, const KitColour& colour, const char* text)
+PicturePixels HeadlessScreen::Pixels()
 {
-    if (!Opened() || !text || *text == '\0' || textCount == DamagePresenter::kMaxTexts)
-        return;
-    Text& queued = texts[textCount++];
-    queued.x = x;
-    queued.y = y;
-    queued.colour = colour;
-    queued.text.assign(text);
+    // A new frame: what the last one drew is forgotten once it was sent.
+    if (frameSent)
+        drawnCount = 0;
+    frameSent = false;
+    return PicturePixels{shown.data(), static_cast<std::size_t>(width) * 4, width, height};
+}
+
+TextExtent HeadlessScreen::Measure(const char* text, double scale)
+{
+    const auto length = static_cast<double>(std::strlen(text));
+    return TextExtent{static_cast<int>(std::lround(length * kCharWidth * scale)),
+                      static_cast<int>(std::lround(kTextHeight * scale)), 0};
 }
 
 DamageRect HeadlessScreen::TextPlace(int x, int y, const std::string& text)
@@ -35,86 +37,55 @@ DamageRect HeadlessScreen::TextPlace(int x, int y, const std::string& text)
     return DamageRect{x, y, static_cast<int>(text.size()) * kCharWidth, kTextHeight};
 }
 
-void HeadlessScreen::DrawText(std::uint8_t* pixels, const Text& text) const
+void HeadlessScreen::Draw(const PicturePixels& onto, int x, int y, const DamageRect& clip,
+                          const KitColour& colour, const char* text)
 {
-    const DamageRect place = TextPlace(text.x, text.y, text.text);
-    const int left = std::max(place.x, 0);
-    const int right = std::min(place.x + place.width, width);
-    const int top = std::max(place.y, 0);
-    const int bottom = std::min(place.y + place.height, height);
-    const std::size_t stride = static_cast<std::size_t>(width) * 4;
+    const std::size_t length = std::strlen(text);
+    if (length == 0)
+        return;
+    const double scale = picture->Scale();
+    const TextExtent extent = Measure(text, scale);
+    const int left = std::max({x, clip.x, 0});
+    const int right = std::min({x + extent.width, clip.x + clip.width, onto.width});
+    const int top = std::max({y, clip.y, 0});
+    const int bottom = std::min({y + extent.height, clip.y + clip.height, onto.height});
     for (int row = top; row < bottom; ++row)
     {
-        std::uint8_t* pixel = pixels + static_cast<std::size_t>(row) * stride;
+        std::uint8_t* line = onto.pixels + static_cast<std::size_t>(row) * onto.stride;
+        const int down = static_cast<int>((row - y) / scale);
         for (int column = left; column < right; ++column)
         {
-            // A pattern of the character's bits, so that texts differ where they look different.
-            const int offset = column - place.x;
-            const auto letter = static_cast<unsigned char>(
-                text.text[static_cast<std::size_t>(offset / kCharWidth)]);
-            if (((letter >> ((offset + row - place.y) % 8)) & 1u) == 0)
+            // A pattern of the character's bits, so that texts differ where they look
+            // different; at a scale each frame pixel of it becomes a square.
+            const int across = static_cast<int>((column - x) / scale);
+            const std::size_t letterIndex =
+                std::min(static_cast<std::size_t>(across / kCharWidth), length - 1);
+            const auto letter = static_cast<unsigned char>(text[letterIndex]);
+            if (((letter >> ((across + down) % 8)) & 1u) == 0)
                 continue;
-            std::uint8_t* at = pixel + static_cast<std::size_t>(column) * 4;
-            at[0] = text.colour.blue;
-            at[1] = text.colour.green;
-            at[2] = text.colour.red;
+            std::uint8_t* at = line + static_cast<std::size_t>(column) * 4;
+            at[0] = colour.blue;
+            at[1] = colour.green;
+            at[2] = colour.red;
         }
     }
+    if (onto.pixels == shown.data() && drawnCount < DamagePresenter::kMaxTexts)
+        drawnTexts[drawnCount++].assign(text);
 }
 
-void HeadlessScreen::Show(const std::uint8_t* frame)
+void HeadlessScreen::Sent(const DamageRect* rects, int count)
 {
-    const std::size_t stride = static_cast<std::size_t>(width) * 4;
-    if (presenter.BeginFrame(width, height, nullptr))
-        std::memcpy(shown.data(), frame, shown.size());
-    else
-        presenter.CopyChanged(frame, stride, shown.data(), stride);
-    for (int index = 0; index < textCount; ++index)
-    {
-        const Text& text = texts[index];
-        const KitColour& c = text.colour;
-        const std::uint32_t colour = static_cast<std::uint32_t>(c.blue) |
-                                     static_cast<std::uint32_t>(c.green) << 8 |
-                                     static_cast<std::uint32_t>(c.red) << 16 |
-                                     static_cast<std::uint32_t>(c.alpha) << 24;
-        presenter.AddText(TextPlace(text.x, text.y, text.text), colour, text.text.data(),
-                          text.text.size());
-    }
-    presenter.SettleTexts();
-    textsDrawn = 0;
-    for (int index = 0; index < textCount; ++index)
-    {
-        if (!presenter.TextDrawn(index))
-            continue;
-        DrawText(shown.data(), texts[index]);
-        ++textsDrawn;
-    }
-    sentWhole = presenter.ShowWhole();
+    frameSent = true;
+    sentWhole = rects == nullptr;
     sentRects.clear();
-    if (!sentWhole)
-    {
-        for (int index = 0; index < presenter.Count(); ++index)
-            sentRects.push_back(presenter[index]);
-    }
-    if (check.On())
-    {
-        if (sentWhole)
-            check.SentWhole(shown.data(), stride);
-        else
-            check.Sent(shown.data(), stride, sentRects.data(), static_cast<int>(sentRects.size()));
-        std::memcpy(whole.data(), frame, whole.size());
-        for (int index = 0; index < textCount; ++index)
-            DrawText(whole.data(), texts[index]);
-        check.Compare(whole.data(), stride, 0x00FFFFFFu);
-    }
-    presenter.EndFrame();
-    textCount = 0;
+    for (int index = 0; rects && index < count; ++index)
+        sentRects.push_back(rects[index]);
 }
 
 std::string HeadlessScreen::Figures() const
 {
-    std::string figures = presenter.Figures();
-    if (check.On())
-        figures += "; " + check.Figures();
+    std::string figures = presenter->Figures();
+    if (picture->Check().On())
+        figures += "; " + picture->Check().Figures();
     return figures;
 }

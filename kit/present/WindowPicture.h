@@ -116,6 +116,7 @@ public:
     // Ends the frame: it counts as shown.
     void End();
 
+    const PresentCheck& Check() const { return check; }
     // What the every-frame check found, for the log's end; empty without the check.
     std::string CheckFigures() const;
 

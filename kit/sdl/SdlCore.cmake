@@ -35,7 +35,7 @@ add_library(kit_sdl STATIC
   kit/sdl/KeyMap.cpp
   kit/sdl/LoadWatch.cpp
   kit/sdl/DisplayWatch.cpp
-  kit/sdl/SurfacePresenter.cpp
+  kit/sdl/SurfaceTarget.cpp
   kit/sdl/WaylandShmSurface.cpp
   kit/sdl/DisplayServerCpu.cpp
   kit/sdl/ModalSignals.cpp

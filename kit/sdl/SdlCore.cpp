@@ -17,12 +17,6 @@
 
 namespace
 {
-// Room for every text one frame can queue, and the readout's label and ten digits: the
-// least recently used surface the cache lets go is then never one this frame shows.
-constexpr std::size_t kTextCacheSize = WindowCore::kQueuedTextCapacity + 11;
-// The smallest window a user can size it to: the texts still fit across.
-constexpr int kMinimumWidth = 200;
-constexpr int kMinimumHeight = 150;
 // How long a wait for the compositor lasts at most while the window is out of sight, so
 // that a signal delivered elsewhere is still seen.
 constexpr int kHiddenWaitMs = 500;
@@ -33,19 +27,13 @@ bool IsFallbackDriver(const char* driver)
 }
 }
 
-SdlCore::SdlCore() : WindowCore("SDL"), texts(kTextCacheSize), presenter(Presenter())
+SdlCore::SdlCore() : WindowCore("SDL"), texts(kTextCacheSize)
 {
 }
 
 SdlCore::~SdlCore()
 {
     Shutdown();
-}
-
-bool SdlCore::Fail(const char* what)
-{
-    KitLog::Error(std::string(what) + ": " + SDL_GetError());
-    return false;
 }
 
 bool SdlCore::FailWithoutSurface()
@@ -150,7 +138,7 @@ bool SdlCore::OpenWindow(int* width, int* height, bool fullscreen, WindowFacts* 
     return true;
 }
 
-bool SdlCore::OpenFrames(const std::uint8_t* frame)
+bool SdlCore::OpenFrames(const std::uint8_t*, FrameWay* way)
 {
     // SDL's wayland driver has no window surface of its own. The kit's wl_shm buffers
     // on SDL's wl_surface show the frame there by its changed rectangles; without them
@@ -171,21 +159,7 @@ bool SdlCore::OpenFrames(const std::uint8_t* frame)
     SDL_ClearError();
     if (!shmSurface.IsOpen() && !SDL_GetWindowSurface(window))
         return FailWithoutSurface();
-    // The frame buffer's bytes are B, G, R and an unshown fourth: XRGB8888 in memory. SDL
-    // only reads through the surface.
-    frameSurface = SDL_CreateRGBSurfaceWithFormatFrom(
-        const_cast<std::uint8_t*>(frame), ScreenWidth(), ScreenHeight(), 32, ScreenWidth() * 4,
-        SDL_PIXELFORMAT_RGB888);
-    if (!frameSurface)
-        return Fail("cannot wrap the frame buffer");
-    SDL_SetSurfaceBlendMode(frameSurface, SDL_BLENDMODE_NONE);
-    std::string partial;
-    std::string check;
-    presenter.Open(SDL_GetCurrentVideoDriver(),
-                   DamagePresenter::PartialAllowed(
-                       OptionOrNull(DamagePresenter::kPartialOption, &partial)),
-                   PresentCheck::Wanted(OptionOrNull(PresentCheck::kOption, &check)),
-                   &shmSurface);
+    *way = target.Open(SDL_GetCurrentVideoDriver(), &shmSurface);
     serverCpu.Start(window);
     return true;
 }
@@ -204,23 +178,10 @@ bool SdlCore::SetFullscreen(bool on)
     // Where the window manager moved the window by itself, SDL still takes it for where
     // it was and would do nothing: the window manager is asked instead.
     const bool sdlWhole = (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN) != 0;
-    // The log says how soon the frame shows at the new size.
-    resizedAt = Ticks();
     if (sdlWhole == on && X11WindowState::RequestFullscreen(window, on))
         return true;
     // SDL keeps the window's size and place from before and gives them back on leaving.
     return SDL_SetWindowFullscreen(window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) == 0;
-}
-
-void SdlCore::MarkResize()
-{
-    // SDL may have given the frame its surface of the new size already (the switch to the
-    // whole screen changes the size at once, and the event follows).
-    int pixelWidth = 0;
-    int pixelHeight = 0;
-    SDL_GetWindowSizeInPixels(window, &pixelWidth, &pixelHeight);
-    if (resizedAt == 0 && (pixelWidth != shownWidth || pixelHeight != shownHeight))
-        resizedAt = Ticks();
 }
 
 void SdlCore::FollowWindowState()
@@ -231,17 +192,11 @@ void SdlCore::FollowWindowState()
     const bool whole = state == X11WindowState::Whole::Unknown
                            ? (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN) != 0
                            : state == X11WindowState::Whole::On;
-    if (whole == Fullscreen())
-        return;
-    FullscreenChanged(whole);
-    KitLog::Info(std::string(whole ? "whole screen" : "back in the window") +
-                 " by the window manager at kit time " + std::to_string(GetTime()) + " ms");
+    FullscreenChanged(whole, "the window manager");
 }
 
 void SdlCore::CloseWindow()
 {
-    if (!presenter.CheckFigures().empty())
-        KitLog::Info(presenter.CheckFigures());
     if (window)
         Figures().SetDisplayServer(serverCpu.Describe(Figures().FramesShown()));
     if (WatchingFrames())
@@ -252,9 +207,6 @@ void SdlCore::CloseWindow()
     texts.Release();
     texts.GetRenderer().Close();
     shmSurface.Close();
-    if (frameSurface)
-        SDL_FreeSurface(frameSurface);
-    frameSurface = nullptr;
     if (window)
         SDL_DestroyWindow(window);
     window = nullptr;
@@ -308,24 +260,29 @@ void SdlCore::HandleEvent(const SDL_Event& event)
             WindowHidden(true);
         break;
     case SDL_WINDOWEVENT_SIZE_CHANGED:
-        // The next frame is shown whole at the new size; the log says how soon.
-        presenter.PresentWholeNext();
-        MarkResize();
+    {
+        // SDL may have given the window its surface of the new size already (the switch to
+        // the whole screen changes the size at once, and the event follows).
+        int pixelWidth = 0;
+        int pixelHeight = 0;
+        SDL_GetWindowSizeInPixels(window, &pixelWidth, &pixelHeight);
+        WindowResized(pixelWidth, pixelHeight);
         FollowWindowState();
         break;
+    }
     case SDL_WINDOWEVENT_MAXIMIZED:
         FollowWindowState();
         break;
     case SDL_WINDOWEVENT_RESTORED:
         FollowWindowState();
-        presenter.PresentWholeNext();
+        WindowExposed();
         if (!WatchingFrames())
             WindowHidden(false);
         break;
     case SDL_WINDOWEVENT_SHOWN:
     case SDL_WINDOWEVENT_EXPOSED:
         // The window's picture may be gone: the next frame is shown whole.
-        presenter.PresentWholeNext();
+        WindowExposed();
         if (!WatchingFrames())
             WindowHidden(false);
         break;
@@ -408,68 +365,33 @@ SDL_Surface* SdlCore::WindowSurface()
     return shmSurface.Follow(window) ? shmSurface.Target() : nullptr;
 }
 
-bool SdlCore::BeginFrame(const std::uint8_t*)
+bool SdlCore::TargetPixels(PicturePixels* pixels, const char** whyWhole)
 {
-    target = WindowSurface();
-    if (!target || !presenter.Prepare(frameSurface, target))
-        return false;
+    SDL_Surface* surface = WindowSurface();
+    return surface && target.Pixels(surface, pixels, whyWhole);
+}
+
+TextExtent SdlCore::MeasureText(const KitColour& colour, const char* text, double scale)
+{
+    if (!textsReady)
+        return TextExtent{};
     // Texts are drawn at the frame's scale; those rendered at another are let go.
-    if (textsReady && texts.GetRenderer().SetScale(presenter.Scaler().Scale()))
+    if (texts.GetRenderer().SetScale(scale))
         texts.Release();
-    return true;
+    const SDL_Surface* surface = texts.Get(text, colour);
+    return surface ? TextExtent{surface->w, surface->h, 0} : TextExtent{};
 }
 
-SDL_Rect SdlCore::TextPlace(int x, int y, const SDL_Surface* surface) const
-{
-    const FrameScaler& scaler = presenter.Scaler();
-    if (!presenter.Scaled())
-        return SDL_Rect{x, y, surface->w, surface->h};
-    return SDL_Rect{scaler.WindowX(x), scaler.WindowY(y), surface->w, surface->h};
-}
-
-TextBox SdlCore::MeasureText(int x, int y, const KitColour& colour, const char* text)
-{
-    SDL_Surface* surface = textsReady ? texts.Get(text, colour) : nullptr;
-    if (!surface)
-        return TextBox{DamageRect{x, y, 0, 0}, 0};
-    const SDL_Rect place = TextPlace(x, y, surface);
-    presenter.AddText(place, surface);
-    if (!presenter.Scaled())
-        return TextBox{DamageRect{x, y, surface->w, surface->h}, surface->w};
-    // The frame pixels under the text's window pixels, and its width in frame pixels.
-    const FrameScaler& scaler = presenter.Scaler();
-    const DamageRect covers = scaler.ToFrame(DamageRect{place.x, place.y, place.w, place.h});
-    const int advance = static_cast<int>(std::lround(surface->w / scaler.Scale()));
-    return TextBox{covers, advance};
-}
-
-void SdlCore::PaintText(int x, int y, const KitColour& colour, const char* text)
+void SdlCore::DrawText(const PicturePixels& onto, int x, int y, const DamageRect& clip,
+                       const KitColour& colour, const char* text)
 {
     if (SDL_Surface* surface = textsReady ? texts.Get(text, colour) : nullptr)
-        presenter.PaintText(surface, TextPlace(x, y, surface));
+        target.Blit(surface, onto, x, y, clip);
 }
 
-bool SdlCore::ShowFrame()
+bool SdlCore::SendFrame(const DamageRect* rects, int count)
 {
-    if (!presenter.Show(window))
-        return false;
-    if (target && (target->w != shownWidth || target->h != shownHeight))
-    {
-        // Each new size says once how the frame stands in it, and how soon after the
-        // window's change it was shown.
-        shownWidth = target->w;
-        shownHeight = target->h;
-        char scale[32];
-        std::snprintf(scale, sizeof scale, "%.3g", presenter.Scaler().Scale());
-        std::string soon;
-        if (resizedAt != 0)
-            soon = ", " + std::to_string(ElapsedMs(Ticks() - resizedAt)) + " ms after the resize";
-        KitLog::Info("frames shown in " + std::to_string(shownWidth) + " x " +
-                     std::to_string(shownHeight) + " window pixels, the frame at " + scale +
-                     " : 1" + soon);
-        resizedAt = 0;
-    }
-    return true;
+    return target.Send(window, rects, count);
 }
 
 std::string SdlCore::LastError()

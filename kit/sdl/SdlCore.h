@@ -8,7 +8,7 @@
 #include "kit/sdl/FrameCallbackWatch.h"
 #include "kit/sdl/KeyMap.h"
 #include "kit/sdl/SdlTextRenderer.h"
-#include "kit/sdl/SurfacePresenter.h"
+#include "kit/sdl/SurfaceTarget.h"
 #include "kit/sdl/WaylandShmSurface.h"
 #include "kit/sdl/X11HeldKeys.h"
 #include "kit/window/WindowCore.h"
@@ -33,31 +33,27 @@ private:
     std::uint64_t TicksPerSecond() override;
     std::string Option(const char* name) override;
     bool OpenWindow(int* width, int* height, bool fullscreen, WindowFacts* windowFacts) override;
-    bool OpenFrames(const std::uint8_t* frame) override;
+    bool OpenFrames(const std::uint8_t* frame, FrameWay* way) override;
     void PrepareText(const char* text, const KitColour& colour) override;
     bool SetFullscreen(bool on) override;
     void CloseWindow() override;
     void PumpEvents() override;
     bool WaitForEvent() override;
     void WaitForNextFrame(std::uint64_t sleepMs) override;
-    bool BeginFrame(const std::uint8_t* frame) override;
-    TextBox MeasureText(int x, int y, const KitColour& colour, const char* text) override;
-    void PaintText(int x, int y, const KitColour& colour, const char* text) override;
-    bool ShowFrame() override;
+    bool TargetPixels(PicturePixels* pixels, const char** whyWhole) override;
+    TextExtent MeasureText(const KitColour& colour, const char* text, double scale) override;
+    void DrawText(const PicturePixels& onto, int x, int y, const DamageRect& clip,
+                  const KitColour& colour, const char* text) override;
+    bool SendFrame(const DamageRect* rects, int count) override;
     std::string LastError() override;
     bool HasFocus() override;
     bool ReadKeysDown(std::uint8_t state[256]) override;
     int ShowMessageBox(const char* text, const char* title) override;
 
     void HandleEvent(const SDL_Event& event);
-    // The window's size is changing: the log says how soon a frame shows at the new one.
-    void MarkResize();
     // Follows the window onto the whole screen or off it where the window manager moved
     // it by itself.
     void FollowWindowState();
-    // Where a text drawn at (x, y) of the frame stands on the window surface.
-    SDL_Rect TextPlace(int x, int y, const SDL_Surface* surface) const;
-    bool Fail(const char* what);
     // The surface frames are drawn into, of the window's size in pixels: the kit's Wayland
     // one, or SDL's window surface; null when it cannot be had.
     SDL_Surface* WindowSurface();
@@ -70,23 +66,15 @@ private:
     void WatchFrames();
 
     SDL_Window* window = nullptr;
-    SDL_Surface* frameSurface = nullptr;
-    // The window surface of the frame being shown.
-    SDL_Surface* target = nullptr;
     bool sdlStarted = false;
     bool textsReady = false;
-    // When the window's size last changed and no frame has been shown at it yet; 0: none.
-    std::uint64_t resizedAt = 0;
-    // The window surface's size the last frame was shown at.
-    int shownWidth = 0;
-    int shownHeight = 0;
 
     KeyMap keyMap;
     X11HeldKeys systemHeldKeys;
     SdlTextCache texts;
     // The kit's own buffers on SDL's wayland driver; closed elsewhere.
     WaylandShmSurface shmSurface;
-    SurfacePresenter presenter;
+    SurfaceTarget target;
     DisplayServerCpu serverCpu;
     FrameCallbackWatch sightWatch;
     // The log's words for the window going out of sight and back on Wayland.

@@ -52,7 +52,7 @@ bool TemplateCore::OpenWindow(int*, int*, bool, WindowFacts*)
     return false;
 }
 
-bool TemplateCore::OpenFrames(const std::uint8_t*)
+bool TemplateCore::OpenFrames(const std::uint8_t*, FrameWay*)
 {
     KitLog::Error(NotAvailable("cannot show frames: a frame on the screen"));
     return false;
@@ -86,21 +86,22 @@ void TemplateCore::WaitForNextFrame(std::uint64_t sleepMs)
     std::this_thread::sleep_for(std::chrono::milliseconds(sleepMs));
 }
 
-bool TemplateCore::BeginFrame(const std::uint8_t*)
+bool TemplateCore::TargetPixels(PicturePixels*, const char**)
 {
     return false;
 }
 
-TextBox TemplateCore::MeasureText(int x, int y, const KitColour&, const char*)
+TextExtent TemplateCore::MeasureText(const KitColour&, const char*, double)
 {
-    return TextBox{DamageRect{x, y, 0, 0}, 0};
+    return TextExtent{};
 }
 
-void TemplateCore::PaintText(int, int, const KitColour&, const char*)
+void TemplateCore::DrawText(const PicturePixels&, int, int, const DamageRect&, const KitColour&,
+                            const char*)
 {
 }
 
-bool TemplateCore::ShowFrame()
+bool TemplateCore::SendFrame(const DamageRect*, int)
 {
     return false;
 }

@@ -21,17 +21,18 @@ private:
     std::uint64_t TicksPerSecond() override;
     std::string Option(const char* name) override;
     bool OpenWindow(int* width, int* height, bool fullscreen, WindowFacts* windowFacts) override;
-    bool OpenFrames(const std::uint8_t* frame) override;
+    bool OpenFrames(const std::uint8_t* frame, FrameWay* way) override;
     void PrepareText(const char* text, const KitColour& colour) override;
     bool SetFullscreen(bool on) override;
     void CloseWindow() override;
     void PumpEvents() override;
     bool WaitForEvent() override;
     void WaitForNextFrame(std::uint64_t sleepMs) override;
-    bool BeginFrame(const std::uint8_t* frame) override;
-    TextBox MeasureText(int x, int y, const KitColour& colour, const char* text) override;
-    void PaintText(int x, int y, const KitColour& colour, const char* text) override;
-    bool ShowFrame() override;
+    bool TargetPixels(PicturePixels* pixels, const char** whyWhole) override;
+    TextExtent MeasureText(const KitColour& colour, const char* text, double scale) override;
+    void DrawText(const PicturePixels& onto, int x, int y, const DamageRect& clip,
+                  const KitColour& colour, const char* text) override;
+    bool SendFrame(const DamageRect* rects, int count) override;
     std::string LastError() override;
     bool HasFocus() override;
     bool ReadKeysDown(std::uint8_t state[256]) override;

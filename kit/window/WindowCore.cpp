@@ -251,6 +251,7 @@ void WindowCore::FrameChanged(const KitRect* rects, int count)
 
 bool WindowCore::Update()
 {
+    ++updates;
     if (!opened)
         return false;
     // One reading of the clock serves the frame's figures and its count; the figures read

@@ -23,6 +23,8 @@
 class WindowCore : public KitCore, protected WindowPlatform
 {
 public:
+    // The operations stay open to overriding so that a recording core (the headless one,
+    // and the tests' and tools' cores on it) may note each call before the loop's own.
     // Texts one frame can queue; more are refused.
     static constexpr std::size_t kQueuedTextCapacity = 64;
     // Room in a core's cache of rendered texts for every text one frame can queue, and the
@@ -37,22 +39,22 @@ public:
     static constexpr const char* kPacingOption = "KIT_FRAME_PACING";
 
     bool Initialise(int* width, int* height, bool fullscreen, int renderer, int sound,
-                    int input) final;
-    std::uint8_t* GetScreenPointer() final;
-    bool SetFPSDisplay(bool show, int x, int y) final;
-    bool Update() final;
-    std::uint32_t GetTime() final;
-    bool GetKeyboardData(KeyboardData* keyboard) final;
-    bool Close() final;
-    bool RenderText(int x, int y, const KitColour& colour, const char* text) final;
+                    int input) override;
+    std::uint8_t* GetScreenPointer() override;
+    bool SetFPSDisplay(bool show, int x, int y) override;
+    bool Update() override;
+    std::uint32_t GetTime() override;
+    bool GetKeyboardData(KeyboardData* keyboard) override;
+    bool Close() override;
+    bool RenderText(int x, int y, const KitColour& colour, const char* text) override;
     // The kit's image loading, the same on every core; a core may wrap it (in a watch
     // that lets the user end a load that hangs).
     bool LoadTexture(const char* fileName, std::uint8_t** pixels, int* width,
                      int* height) override;
-    void UserMessage(const char* text, const char* title, int buttons, int* answer) final;
+    void UserMessage(const char* text, const char* title, int buttons, int* answer) override;
     // The program's report of where its next frame changed: that frame is then shown by
     // those rectangles, unsearched.
-    void FrameChanged(const KitRect* rects, int count) final;
+    void FrameChanged(const KitRect* rects, int count) override;
 
     // Closes the window and the platform and writes the log's summary, once. Each core's
     // destructor calls it, since the platform's primitives are gone by the time this
@@ -99,6 +101,12 @@ protected:
     int ScreenWidth() const { return screenWidth; }
     int ScreenHeight() const { return screenHeight; }
     const std::uint8_t* Frame() const { return frameBuffer.data(); }
+    const std::vector<std::uint8_t>& FrameBufferStore() const { return frameBuffer; }
+    // How many times Update has been called.
+    std::uint64_t Updates() const { return updates; }
+    // The window's picture and how its frames were shown, for a recording platform.
+    const WindowPicture& Picture() const { return picture; }
+    const DamagePresenter& PresenterState() const { return presenter; }
     RunFigures& Figures() { return figures; }
     // A text of this frame, in drawing order: the readout's label and digits, then the
     // program's texts.
@@ -148,6 +156,7 @@ private:
     bool shutDown = false;
     bool wholeScreen = false;
     bool wholeScreenAsked = false;
+    std::uint64_t updates = 0;
 
     KeyState keys;
     std::vector<QueuedText> queuedTexts;

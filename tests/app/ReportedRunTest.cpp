@@ -140,7 +140,9 @@ TEST_F(ReportedRunTest, AStillFrameSendsNothingAndTheHintIsDrawnOnce)
     int hintDrawings = 0;
     core.OnFrame([&](int frame, const std::vector<std::uint8_t>&) {
         const HeadlessScreen& screen = core.Screen();
-        hintDrawings += screen.TextsDrawn();
+        // The frame-rate readout is drawn too; the hint is the program's text.
+        for (int text = 0; text < screen.TextsDrawn(); ++text)
+            hintDrawings += screen.DrawnText(text) == "Press Esc to Exit" ? 1 : 0;
         if (frame > 25 && !screen.SentWhole() && screen.SentRects().empty())
             ++quietFrames;
     });

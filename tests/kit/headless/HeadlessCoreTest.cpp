@@ -1,5 +1,5 @@
 // The headless core that the other tests stand on: its scripted clock and
-// keyboard, its frame buffer and its records.
+// keyboard, its frame buffer and its records, on the shared window loop.
 
 #include "kit/headless/HeadlessCore.h"
 
@@ -11,9 +11,18 @@
 
 namespace
 {
+// The loop runs once the screen is open, as on every core.
+void Open(HeadlessCore& core)
+{
+    int width = 64;
+    int height = 48;
+    ASSERT_TRUE(core.Initialise(&width, &height, false, 3, 3, 3));
+}
+
 TEST(HeadlessCore, KeyboardIsAllZeroWithoutFocus)
 {
     HeadlessCore core;
+    Open(core);
     core.SetKey(27, true);
     core.SetKey('A', true);
     core.SetKey(255, true);
@@ -38,6 +47,7 @@ TEST(HeadlessCore, KeyboardIsAllZeroWithoutFocus)
 TEST(HeadlessCore, KeysOutsideTheRecordAreIgnored)
 {
     HeadlessCore core;
+    Open(core);
     core.SetKey(-1, true);
     core.SetKey(256, true);
     KeyboardData keyboard;
@@ -49,6 +59,7 @@ TEST(HeadlessCore, KeysOutsideTheRecordAreIgnored)
 TEST(HeadlessCore, ScriptedFramesMoveTheClockAndThenEndTheRun)
 {
     HeadlessCore core;
+    Open(core);
     core.SetFrameTimes({5, 70, 4000000000u});
     EXPECT_TRUE(core.Update());
     EXPECT_EQ(core.GetTime(), 5u);
@@ -63,6 +74,7 @@ TEST(HeadlessCore, ScriptedFramesMoveTheClockAndThenEndTheRun)
 TEST(HeadlessCore, CloseEndsTheRunAtTheNextUpdate)
 {
     HeadlessCore core;
+    Open(core);
     core.SetTime(12);
     EXPECT_TRUE(core.Update());
     EXPECT_EQ(core.GetTime(), 12u);

@@ -42,7 +42,7 @@ public:
     {
         KeyPressed(virtualKey, repeat, altDown);
     }
-    void PlatformFullscreen(bool on) { FullscreenChanged(on); }
+    void PlatformFullscreen(bool on) { FullscreenChanged(on, "the platform"); }
     bool WholeScreen() const { return Fullscreen(); }
     bool fullscreenFails = false;
 
@@ -60,9 +60,9 @@ private:
         calls.push_back("open");
         return true;
     }
-    bool OpenFrames(const std::uint8_t*) override
+    bool OpenFrames(const std::uint8_t*, FrameWay* way) override
     {
-        Presenter().Open(nullptr, "here", "(by rectangles)");
+        way->how = "(by rectangles)";
         return true;
     }
     void PrepareText(const char* text, const KitColour&) override
@@ -92,26 +92,30 @@ private:
         calls.push_back("sleep " + std::to_string(sleepMs));
         now += sleepMs;
     }
-    bool BeginFrame(const std::uint8_t*) override
+    bool TargetPixels(PicturePixels* target, const char**) override
     {
         calls.push_back("begin");
+        // The window's pixels are the frame's size: texts stand where the frame puts them.
+        pixels.resize(static_cast<std::size_t>(ScreenWidth() * ScreenHeight()) * 4);
+        *target = PicturePixels{pixels.data(), static_cast<std::size_t>(ScreenWidth()) * 4,
+                                ScreenWidth(), ScreenHeight()};
         return !showFails;
     }
-    TextBox MeasureText(int x, int y, const KitColour&, const char* text) override
+    TextExtent MeasureText(const KitColour&, const char* text, double) override
     {
-        const int width = 6 * static_cast<int>(std::strlen(text));
-        return TextBox{DamageRect{x, y, width, 14}, width};
+        return TextExtent{6 * static_cast<int>(std::strlen(text)), 14, 0};
     }
-    void PaintText(int x, int y, const KitColour&, const char* text) override
+    void DrawText(const PicturePixels&, int x, int y, const DamageRect&, const KitColour&,
+                  const char* text) override
     {
         calls.push_back("text " + std::to_string(x) + "," + std::to_string(y) + " " + text);
     }
-    bool ShowFrame() override
+    bool SendFrame(const DamageRect*, int) override
     {
         calls.push_back("show");
-        Presenter().EndFrame();
         return true;
     }
+    std::vector<std::uint8_t> pixels;
     std::string LastError() override { return "the screen went away"; }
     bool HasFocus() override { return focus; }
     bool ReadKeysDown(std::uint8_t state[256]) override
