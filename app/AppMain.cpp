@@ -1,6 +1,12 @@
 #include "app/C_World.h"
 #include "kit/KitCore.h"
 
+const KitProgram& AppProgram()
+{
+    static const KitProgram program{"flock", "Flock", FLOCK_VERSION};
+    return program;
+}
+
 void AppMain()
 {
     KitCore* kit = GetKitCore();

@@ -5,6 +5,18 @@
 namespace
 {
 KitCore* currentCore = nullptr;
+// The program's record: set once at the kit's entry, before anything reads it.
+KitProgram currentProgram{"kit", "Kit", ""};
+}
+
+const KitProgram& GetKitProgram()
+{
+    return currentProgram;
+}
+
+void SetKitProgram(const KitProgram& program)
+{
+    currentProgram = program;
 }
 
 KitCore* GetKitCore()

@@ -82,6 +82,28 @@ protected:
     bool startFailed = false;
 };
 
+// What the program tells the kit of itself, once, at the kit's entry, before anything of
+// the kit runs: the kit names no program of its own.
+struct KitProgram
+{
+    // Its name: the lines on stderr begin with it ("flock: ..."), and its state folder on
+    // freedesktop systems has it ($XDG_STATE_HOME/flock).
+    const char* name;
+    // Its window's title and the log's heading; its state folder under Windows'
+    // %LOCALAPPDATA% has it too.
+    const char* title;
+    // Its version, on the log's first line.
+    const char* version;
+};
+
+// The program's record, defined beside AppMain.
+const KitProgram& AppProgram();
+
+// The record the kit goes by: the one SetKitProgram was handed, a neutral one ("kit")
+// before.
+const KitProgram& GetKitProgram();
+void SetKitProgram(const KitProgram& program);
+
 // The core the kit runs on; null (and a log entry) when none exists.
 KitCore* GetKitCore();
 

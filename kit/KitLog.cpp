@@ -1,5 +1,7 @@
 #include "kit/KitLog.h"
 
+#include "kit/KitCore.h"
+
 #include "kit/StateFolder.h"
 #include "kit/Utf8File.h"
 
@@ -81,15 +83,17 @@ void KitLog::Open(const std::string& path)
     state.file = Utf8File::Open(path, "w");
     if (!state.file)
     {
-        std::fprintf(stderr, "flock: cannot write the log file %s; running without it\n",
-                     path.c_str());
+        std::fprintf(stderr, "%s: cannot write the log file %s; running without it\n",
+                     GetKitProgram().name, path.c_str());
         return;
     }
     // The first line names the program and its version, for whoever opens the file.
-    std::fputs("<!DOCTYPE html><html lang=\"en\"><head><meta charset=\"utf-8\"><title>"
-               "Flock " FLOCK_VERSION ": kit log</title></head>\n<body>\n<h1>Flock " FLOCK_VERSION
-               ": kit log</h1>\n<ul>\n",
-               state.file);
+    const std::string heading =
+        Escape(std::string(GetKitProgram().title) + " " + GetKitProgram().version + ": kit log");
+    std::fprintf(state.file,
+                 "<!DOCTYPE html><html lang=\"en\"><head><meta charset=\"utf-8\"><title>%s"
+                 "</title></head>\n<body>\n<h1>%s</h1>\n<ul>\n",
+                 heading.c_str(), heading.c_str());
     std::fflush(state.file);
 }
 
@@ -99,20 +103,21 @@ void KitLog::OpenInStateFolder()
     if (folder.empty())
     {
 #ifdef _WIN32
-        std::fputs("flock: LOCALAPPDATA names no folder for the log; running without it\n",
-                   stderr);
+        std::fprintf(stderr, "%s: LOCALAPPDATA names no folder for the log; running without it\n",
+                     GetKitProgram().name);
 #else
-        std::fputs("flock: neither XDG_STATE_HOME nor HOME names a folder for the log; running "
-                   "without it\n",
-                   stderr);
+        std::fprintf(stderr,
+                     "%s: neither XDG_STATE_HOME nor HOME names a folder for the log; running "
+                     "without it\n",
+                     GetKitProgram().name);
 #endif
         return;
     }
     std::string why;
     if (!StateFolder::Make(folder, why))
     {
-        std::fprintf(stderr, "flock: cannot make the log's folder %s (%s); running without it\n",
-                     folder.c_str(), why.c_str());
+        std::fprintf(stderr, "%s: cannot make the log's folder %s (%s); running without it\n",
+                     GetKitProgram().name, folder.c_str(), why.c_str());
         return;
     }
     Open(Utf8File::Join(folder, kFileName));
@@ -131,7 +136,7 @@ void KitLog::Close(const std::string& summary)
 
 void KitLog::Error(const std::string& text)
 {
-    std::fprintf(stderr, "flock: %s\n", Printable(text).c_str());
+    std::fprintf(stderr, "%s: %s\n", GetKitProgram().name, Printable(text).c_str());
     Write("error", text);
 }
 

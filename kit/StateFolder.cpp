@@ -1,5 +1,6 @@
 #include "kit/StateFolder.h"
 
+#include "kit/KitCore.h"
 #include "kit/Utf8File.h"
 
 #include <cerrno>
@@ -18,9 +19,10 @@ std::string StateFolder::FromXdg(const char* xdgStateHome, const char* home)
 {
     // A relative value is not a place the user named: the freedesktop rules ignore it.
     if (Absolute(xdgStateHome))
-        return Utf8File::Join(xdgStateHome, "flock");
+        return Utf8File::Join(xdgStateHome, GetKitProgram().name);
     if (Absolute(home))
-        return Utf8File::Join(Utf8File::Join(Utf8File::Join(home, ".local"), "state"), "flock");
+        return Utf8File::Join(Utf8File::Join(Utf8File::Join(home, ".local"), "state"),
+                              GetKitProgram().name);
     return {};
 }
 
@@ -28,7 +30,7 @@ std::string StateFolder::FromLocalAppData(const std::string& localAppData)
 {
     if (!Utf8File::IsAbsolute(localAppData))
         return {};
-    return Utf8File::Join(localAppData, "Flock");
+    return Utf8File::Join(localAppData, GetKitProgram().title);
 }
 
 std::string StateFolder::ForThisUser()

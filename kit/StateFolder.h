@@ -1,8 +1,9 @@
 #pragma once
 // The per-user folder where a desktop core keeps the kit's log, as desktop programs keep
-// theirs, never the folder the program was started in: $XDG_STATE_HOME/flock on Linux and
-// other freedesktop systems (~/.local/state/flock when the variable is unset or not an
-// absolute path), %LOCALAPPDATA%\Flock on Windows. Paths are UTF-8 (Utf8File).
+// theirs, never the folder the program was started in: $XDG_STATE_HOME/<name> on Linux and
+// other freedesktop systems (~/.local/state/<name> when the variable is unset or not an
+// absolute path), %LOCALAPPDATA%\<title> on Windows, by the program's record
+// (KitProgram). Paths are UTF-8 (Utf8File).
 
 #include <string>
 

@@ -15,6 +15,14 @@ namespace
 constexpr std::uint8_t kColour[4] = {153, 102, 51, 0};
 }
 
+// It stands in for the program's window: the same name, title and state folder, so that
+// the tests find its window and its log where they find the program's.
+const KitProgram& AppProgram()
+{
+    static const KitProgram program{"flock", "Flock", "kit_fullscreen"};
+    return program;
+}
+
 void AppMain()
 {
     KitCore* kit = GetKitCore();

@@ -6,6 +6,7 @@
 
 int main(int, char**)
 {
+    SetKitProgram(AppProgram());
     KitLog::OpenInStateFolder();
     return RunKitOn<SdlCore>();
 }

@@ -20,7 +20,7 @@ target_sources(kit_base PRIVATE kit/sdl/ImageCodec.cpp kit/sdl/MemoryStream.cpp
 target_link_libraries(kit_base PUBLIC SDL2::SDL2 SDL2_image::SDL2_image)
 
 # The window's icon, drawn from the sprite's art.
-set(KIT_ICON_INCLUDE ${CMAKE_BINARY_DIR}/generated/FlockIcon.inc)
+set(KIT_ICON_INCLUDE ${CMAKE_BINARY_DIR}/generated/ProgramIcon.inc)
 add_custom_command(OUTPUT ${KIT_ICON_INCLUDE}
   COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/generated
   COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/assets/make_icon.py cpp 48 ${KIT_ICON_INCLUDE}

@@ -117,7 +117,7 @@ bool SdlCore::OpenWindow(int* width, int* height, bool fullscreen, WindowFacts* 
     Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     if (fullscreen)
         flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-    window = SDL_CreateWindow("Flock", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, *width,
+    window = SDL_CreateWindow(GetKitProgram().title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, *width,
                               *height, flags);
     if (!window)
         return Fail("cannot open the window");

@@ -179,7 +179,7 @@ bool WaylandShmSurface::MakeBuffers(int widthValue, int heightValue, std::string
     bufferBytes = stride * static_cast<std::size_t>(height);
     // The frames' buffers, then the window surface's own.
     memoryBytes = bufferBytes * (kBuffers + 1);
-    const int fd = memfd_create("flock-frame", MFD_CLOEXEC);
+    const int fd = memfd_create("kit-frame", MFD_CLOEXEC);
     if (fd < 0 || memoryBytes > static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max()) ||
         ftruncate(fd, static_cast<off_t>(memoryBytes)) != 0 ||
         (memory = mmap(nullptr, memoryBytes, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0)) ==

@@ -9,7 +9,7 @@ namespace
 {
 // R, G, B, A bytes, rows top to bottom.
 const std::uint8_t kPixels[WindowIcon::kSize * WindowIcon::kSize * 4] = {
-#include "FlockIcon.inc"
+#include "ProgramIcon.inc"
 };
 }
 

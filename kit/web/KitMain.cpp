@@ -7,6 +7,7 @@
 
 int main()
 {
+    SetKitProgram(AppProgram());
     KitLog::SetEcho(WebCore::EchoToConsole);
     KitLog::Open(KitLog::kFileName);
     return RunKitOn<WebCore>();

@@ -49,6 +49,7 @@ private:
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int)
 {
+    SetKitProgram(AppProgram());
     ReachConsole();
     const ConsoleUtf8 console;
     KitLog::OpenInStateFolder();

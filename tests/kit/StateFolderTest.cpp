@@ -1,6 +1,7 @@
 // Where the desktop cores keep the log: the user's state folder from the environment,
 // made when missing; a run without one goes on without a log.
 
+#include "kit/KitCore.h"
 #include "kit/KitLog.h"
 #include "kit/StateFolder.h"
 #include "tests/support/LogRecorder.h"
@@ -25,6 +26,8 @@ struct XdgCase
 
 TEST(StateFolder, NamedByXdgStateHomeElseHome)
 {
+    // The folder takes the program's name, which the kit's entry hands over.
+    SetKitProgram(AppProgram());
     for (const XdgCase& test : {
              XdgCase{"both set", "/state", "/home/zoë", "/state/flock"},
              XdgCase{"trailing separator", "/state/", "/home/u", "/state/flock"},
@@ -40,6 +43,7 @@ TEST(StateFolder, NamedByXdgStateHomeElseHome)
 
 TEST(StateFolder, LocalAppDataOnlyWhenAbsolute)
 {
+    SetKitProgram(AppProgram());
     EXPECT_EQ(StateFolder::FromLocalAppData("/users/Zoë Ünï/AppData/Local"),
               "/users/Zoë Ünï/AppData/Local/Flock");
     EXPECT_TRUE(StateFolder::FromLocalAppData("").empty());
@@ -49,7 +53,11 @@ TEST(StateFolder, LocalAppDataOnlyWhenAbsolute)
 class StateFolderOnDisk : public ::testing::Test
 {
 protected:
-    void SetUp() override { LogRecorder::Clear(); }
+    void SetUp() override
+    {
+        LogRecorder::Clear();
+        SetKitProgram(AppProgram());
+    }
     void TearDown() override { KitLog::Close("test over"); }
 
     static std::string FirstLine(const std::filesystem::path& path)

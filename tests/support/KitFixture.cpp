@@ -9,6 +9,8 @@ void KitFixture::SetUp()
     C_World::Destroy();
     C_Graphics::Destroy();
     LogRecorder::Clear();
+    // As the kit's entry does: the program's name and title, for its lines and its log.
+    SetKitProgram(AppProgram());
     SetKitCore(&kit);
 }
 
