@@ -3,7 +3,7 @@
 # Everything a test makes lives in one temporary folder, removed when it exits.
 
 E2E_DIR=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
-source "$E2E_DIR/../../scripts/xvfb.sh"
+source "$E2E_DIR/../../scripts/lib/xvfb.sh"
 
 # LeakSanitizer (active in the sanitizer build) ignores only the libraries' own
 # leaks listed in lsan.supp; in the release build these settings do nothing.
@@ -120,7 +120,7 @@ e2e_remove_at_exit() {
 # or borders, so that the client area stays 800 x 600 at (0, 0); the clean-up
 # stops it.
 e2e_twm() {
-  command -v twm >/dev/null || e2e_fail "expected twm (scripts/setup.sh installs it), got none"
+  command -v twm >/dev/null || e2e_fail "expected twm (scripts/build/setup.sh installs it), got none"
   printf 'NoTitle\nBorderWidth 0\nRandomPlacement\n' >"$WORK/twmrc"
   twm -f "$WORK/twmrc" >"$WORK/twm.log" 2>&1 &
   e2e_stop_at_exit $!
@@ -131,7 +131,7 @@ e2e_twm() {
 # (resizing, maximising, _NET_WM_STATE_FULLSCREEN), on the private server; the clean-up
 # stops it.
 e2e_openbox() {
-  command -v openbox >/dev/null || e2e_fail "expected openbox (scripts/setup.sh installs it), got none"
+  command -v openbox >/dev/null || e2e_fail "expected openbox (scripts/build/setup.sh installs it), got none"
   openbox --sm-disable >"$WORK/openbox.log" 2>&1 &
   e2e_stop_at_exit $!
   local tries

@@ -22,9 +22,9 @@ case "$platform" in
     wine_prefix
     ;;
   node)
-    command -v node >/dev/null || e2e_fail "expected node (scripts/build-web.sh installs it), got none"
+    command -v node >/dev/null || e2e_fail "expected node (scripts/build/web.sh installs it), got none"
     other=$(realpath -e "${4:?$usage}" 2>/dev/null) ||
-      e2e_fail "expected the page's image_bytes.js at $4 (scripts/build-web.sh builds it), got none"
+      e2e_fail "expected the page's image_bytes.js at $4 (scripts/build/web.sh builds it), got none"
     e2e_setup "$linux_tool" no-sprite
     ;;
   *) echo "FAIL: $usage" >&2; exit 1 ;;

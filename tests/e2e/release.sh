@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# The downloads as scripts/release.sh gathers them (from the builds the tests made),
-# each checked as its user gets it: the checksum file holds; every name, and what is
+# The downloads as scripts/package/release.sh gathers them (from the builds the tests
+# made), each checked as its user gets it: the checksum file holds; every name, and what is
 # inside, carries the project's version; the Debian package unpacked into a root of
 # its own and its program started from an unrelated folder (start_anywhere.sh); the
 # Windows zip unpacked and started under Wine from another folder (wine_package.sh);
@@ -16,11 +16,11 @@ version="${3:?usage: release.sh SOURCE_FOLDER BUILD_FOLDER VERSION}"
 WORK=$(mktemp -d "${TMPDIR:-/tmp}/flock-release.XXXXXX")
 trap 'rm -rf "$WORK"' EXIT
 
-# The Debian package as scripts/package.sh leaves it in the build folder.
+# The Debian package as scripts/package/deb.sh leaves it in the build folder.
 e2e_debian_package "$build" "$build" "$version"
 arch=$(dpkg --print-architecture)
 dist="$WORK/dist"
-"$source_folder/scripts/release.sh" --collect-only --dist "$dist" >"$WORK/release.log" 2>&1 ||
+"$source_folder/scripts/package/release.sh" --collect-only --dist "$dist" >"$WORK/release.log" 2>&1 ||
   { cat "$WORK/release.log"; e2e_fail "expected release.sh to gather the downloads, got a failure"; }
 cat "$WORK/release.log"
 

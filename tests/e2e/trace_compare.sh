@@ -25,8 +25,8 @@ case "$runner" in
     ;;
   node)
     command -v node >/dev/null ||
-      { echo "FAIL: node missing; scripts/build-web.sh installs it" >&2; exit 1; }
-    [ -f "$other" ] || { echo "FAIL: no $other; scripts/build-web.sh builds it" >&2; exit 1; }
+      { echo "FAIL: node missing; scripts/build/web.sh installs it" >&2; exit 1; }
+    [ -f "$other" ] || { echo "FAIL: no $other; scripts/build/web.sh builds it" >&2; exit 1; }
     other=$(realpath -e "$other")
     WORK=$(mktemp -d "${TMPDIR:-/tmp}/flock-trace.XXXXXX")
     trap e2e_cleanup EXIT

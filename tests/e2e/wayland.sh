@@ -36,7 +36,7 @@ scale=1
 [ "$mode" != scaled ] || scale=2
 for tool in weston weston-screenshooter Xwayland convert xdotool zenity; do
   command -v "$tool" >/dev/null ||
-    { echo "FAIL: expected $tool (scripts/setup.sh installs it), got none" >&2; exit 1; }
+    { echo "FAIL: expected $tool (scripts/build/setup.sh installs it), got none" >&2; exit 1; }
 done
 
 if [ "$mode" = box ]; then
@@ -49,7 +49,7 @@ XVFB_DISPLAY="$DISPLAY"
 # The compositor's sockets live in a runtime folder of the test's own.
 runtime="$WORK.runtime"
 e2e_remove_at_exit "$runtime"
-source "$E2E_DIR/../../scripts/weston.sh"
+source "$E2E_DIR/../../scripts/lib/weston.sh"
 # Seconds without input before weston puts its screen to sleep (asleep only): more than
 # twice what the test takes between the key that wakes it and Escape.
 IDLE_SECONDS=5

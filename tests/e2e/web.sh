@@ -13,7 +13,7 @@ ENGINE="${2:?usage: web.sh BUILD_WEB_DIR ENGINE CASE}"
 CASE="${3:?usage: web.sh BUILD_WEB_DIR ENGINE CASE}"
 for file in index.html flock.js; do
   [ -f "$WEB_DIR/$file" ] ||
-    { echo "FAIL: no $WEB_DIR/$file; scripts/build-web.sh builds the page" >&2; exit 1; }
+    { echo "FAIL: no $WEB_DIR/$file; scripts/build/web.sh builds the page" >&2; exit 1; }
 done
 case "$ENGINE" in
   chromium) needed=(/usr/bin/chromium /usr/bin/chromedriver) ;;
@@ -23,7 +23,7 @@ case "$ENGINE" in
 esac
 for path in "${needed[@]}"; do
   [ -e "$path" ] ||
-    { echo "FAIL: no $path; scripts/build-web.sh --for-tests installs it" >&2; exit 1; }
+    { echo "FAIL: no $path; scripts/build/web.sh --for-tests installs it" >&2; exit 1; }
 done
 
 WORK=$(mktemp -d "${TMPDIR:-/tmp}/flock-web.XXXXXX")

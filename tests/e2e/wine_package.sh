@@ -19,7 +19,7 @@ source "$(dirname "$0")/wine_common.sh"
 
 mode="${1:?usage: wine_package.sh install|zip PACKAGE VERSION}"
 package=$(realpath -e "${2:?usage: wine_package.sh install|zip PACKAGE VERSION}" 2>/dev/null) ||
-  { echo "FAIL: expected the package at $2 (scripts/package-windows.sh), got none" >&2; exit 1; }
+  { echo "FAIL: expected the package at $2 (scripts/package/windows.sh), got none" >&2; exit 1; }
 version="${3:?usage: wine_package.sh install|zip PACKAGE VERSION}"
 # A folder name as users' and CJK locales' names are: spaces, accents, ideographs.
 FOLDER_NAME="Zoë Ünï 日本"

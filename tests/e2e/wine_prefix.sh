@@ -13,7 +13,7 @@ unset DISPLAY
 
 case "$how" in
   setup)
-    command -v wine >/dev/null || { echo "FAIL: expected wine (scripts/build-windows.sh installs it), got none" >&2; exit 1; }
+    command -v wine >/dev/null || { echo "FAIL: expected wine (scripts/build/windows.sh installs it), got none" >&2; exit 1; }
     rm -rf "$WINEPREFIX"
     start=${EPOCHREALTIME/./}
     timeout 120 wineboot -i >"$WINEPREFIX.log" 2>&1

@@ -7,18 +7,18 @@
 # Firefox ESR with puppeteer-core (npm, the version locked in tests/e2e/browsers), and
 # WebKitGTK's WebDriver with Xvfb to show its window on.
 set -euo pipefail
-cd "$(dirname "$0")/.."
+cd "$(dirname "$0")/../.."
 
 packages=(emscripten libstb-dev cmake make)
 if [ "${1:-}" = "--for-tests" ]; then
   packages+=(chromium chromium-driver python3-selenium fonts-liberation2 firefox-esr
              webkit2gtk-driver xvfb xauth python3-pil)
 fi
-scripts/install-packages.sh --no-install-recommends "${packages[@]}"
+scripts/build/install-packages.sh --no-install-recommends "${packages[@]}"
 if [ "${1:-}" = "--for-tests" ]; then
   # npm comes with the machine's node (Debian's npm package would replace that node).
   command -v npm >/dev/null ||
-    { echo "build-web.sh: npm is missing; install Node.js with its npm" >&2; exit 1; }
+    { echo "scripts/build/web.sh: npm is missing; install Node.js with its npm" >&2; exit 1; }
   (cd tests/e2e/browsers && npm ci --no-audit --no-fund --loglevel=error)
 fi
 

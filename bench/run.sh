@@ -8,8 +8,8 @@
 # (8) each.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/setup.sh
-source scripts/xvfb.sh
+scripts/build/setup.sh
+source scripts/lib/xvfb.sh
 XVFB_SCREEN_SIZE=${XVFB_SCREEN_SIZE:-1920x1080} xvfb_start
 echo "Cores: $(nproc)"
 build/bench/flock_bench "$@"

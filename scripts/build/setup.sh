@@ -2,9 +2,9 @@
 # Installs the Debian packages the project needs (only those missing), then
 # configures and builds into build/ (and, with --sanitize, into build-sanitize/).
 # Without apt-get it names the packages to install on other systems
-# (scripts/packages.sh) and configures with what CMake finds.
+# (scripts/build/packages.sh) and configures with what CMake finds.
 set -euo pipefail
-cd "$(dirname "$0")/.."
+cd "$(dirname "$0")/../.."
 
 if command -v apt-get >/dev/null 2>&1 && command -v dpkg-query >/dev/null 2>&1; then
   packages=(cmake g++ make pkg-config python3 libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev
@@ -13,9 +13,9 @@ if command -v apt-get >/dev/null 2>&1 && command -v dpkg-query >/dev/null 2>&1; 
             twm openbox weston xwayland zenity valgrind lintian desktop-file-utils file dpkg-dev)
   # Recommended packages come along, as on a desktop install; what the tests rely on
   # (the X server's core fonts for SDL's message box among it) is named above.
-  scripts/install-packages.sh "${packages[@]}"
+  scripts/build/install-packages.sh "${packages[@]}"
 else
-  scripts/packages.sh
+  scripts/build/packages.sh
   command -v cmake >/dev/null 2>&1 || { echo "setup: cmake is not installed" >&2; exit 1; }
 fi
 

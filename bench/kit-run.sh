@@ -1,5 +1,5 @@
 # Shared by the benchmark scripts that run the real program beside the processes that
-# show its frames (bench/wayland.sh, scripts/bench-wine.sh): their CPU, and the per-frame
+# show its frames (bench/wayland.sh, bench/wine.sh): their CPU, and the per-frame
 # figures of a run from the kit's log. Source it.
 
 # cpu_ticks PID...: user and system clock ticks of the processes together; a PID that is

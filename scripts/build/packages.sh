@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
-# Says, in one message, what to install where scripts/setup.sh cannot use apt-get:
+# Says, in one message, what to install where scripts/build/setup.sh cannot use apt-get:
 # the packages for building and running, then those the tests need, on Debian and
 # Ubuntu, Fedora, Arch and macOS (Homebrew).
 cat <<'MESSAGE'
-This system has no apt-get, so scripts/setup.sh installs nothing itself. Install these
-packages with the system's own tool, then run the script again:
+This system has no apt-get, so scripts/build/setup.sh installs nothing itself. Install
+these packages with the system's own tool, then run the script again:
 
   Debian, Ubuntu:  sudo apt-get install cmake g++ make pkg-config python3 libsdl2-dev
                    libsdl2-image-dev libsdl2-ttf-dev libfontconfig-dev libx11-dev

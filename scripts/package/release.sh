@@ -1,18 +1,18 @@
 #!/usr/bin/env bash
 # Builds every platform's download into dist/, each by its own package script, with
 # SHA256SUMS over them:
-#   flock_VERSION_ARCH.deb         the Debian package (scripts/package.sh)
+#   flock_VERSION_ARCH.deb         the Debian package (scripts/package/deb.sh)
 #   flock-VERSION-win64-setup.exe  the Windows installer, and
-#   flock-VERSION-win64.zip        the Windows zip (scripts/package-windows.sh)
+#   flock-VERSION-win64.zip        the Windows zip (scripts/package/windows.sh)
 #   flock-VERSION-web.zip          the page's folder, to unpack and open or host
-#                                  (scripts/package-web.sh)
+#                                  (scripts/package/web.sh)
 # VERSION is the CMake project's. Installs what the builds need.
-# Usage: release.sh [--collect-only] [--dist FOLDER]
+# Usage: scripts/package/release.sh [--collect-only] [--dist FOLDER]
 #   --collect-only  builds nothing: gathers the downloads the package scripts made
 #                   already (as the tests do)
 #   --dist FOLDER   gathers into FOLDER instead of dist/
 set -euo pipefail
-cd "$(dirname "$0")/.."
+cd "$(dirname "$0")/../.."
 
 collect_only=0
 dist=dist
@@ -28,9 +28,9 @@ done
 version=$(sed -n 's/^project(flock VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
 [ -n "$version" ] || { echo "release: no project version in CMakeLists.txt" >&2; exit 1; }
 if [ "$collect_only" -eq 0 ]; then
-  scripts/package.sh
-  scripts/package-windows.sh
-  scripts/package-web.sh
+  scripts/package/deb.sh
+  scripts/package/windows.sh
+  scripts/package/web.sh
 fi
 
 arch=$(dpkg --print-architecture 2>/dev/null || echo amd64)

@@ -10,7 +10,7 @@
 # whole screen (F11); the summary gives the whole screen's ratio to 800 x 600 with its
 # goal, and the time from the switch to the first frame at 1920 x 1080.
 # Google Benchmark cannot drive it: the costs lie in three processes.
-# Usage: scripts/bench-wine.sh [ROUNDS [SECONDS [rectangles|sizes]]]
+# Usage: bench/wine.sh [ROUNDS [SECONDS [rectangles|sizes]]]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 rounds="${1:-3}"
@@ -21,16 +21,16 @@ warmup=2
 case "$set_of_ways" in
   rectangles) ways=(partial whole sdl); goal=0.45; screen=1024x768 ;;
   sizes) ways=(800x600 1200x900 fullscreen); goal=1.5; screen=1920x1080 ;;
-  *) echo "bench-wine: expected rectangles or sizes, got $set_of_ways" >&2; exit 2 ;;
+  *) echo "bench/wine.sh: expected rectangles or sizes, got $set_of_ways" >&2; exit 2 ;;
 esac
 
-scripts/setup.sh >/dev/null
-scripts/build-windows.sh >/dev/null
-scripts/install-packages.sh twm xdotool
+scripts/build/setup.sh >/dev/null
+scripts/build/windows.sh >/dev/null
+scripts/build/install-packages.sh twm xdotool
 root=$(pwd)
 work=$(mktemp -d "${TMPDIR:-/tmp}/flock-bench-wine.XXXXXX")
-source scripts/xvfb.sh
-source bench/kit_run.sh
+source scripts/lib/xvfb.sh
+source bench/kit-run.sh
 # Ends the window manager, every process of the prefix (the server, the services Wine
 # started) and Xvfb, and removes the work folder.
 cleanup() {
@@ -93,7 +93,7 @@ run() {
   pid=$!
   if [ "$way" = fullscreen ]; then
     local shown
-    shown=$(xvfb_find_window Flock 20) || { echo "bench-wine: no window Flock" >&2; exit 1; }
+    shown=$(xvfb_find_window Flock 20) || { echo "bench/wine.sh: no window Flock" >&2; exit 1; }
     sleep 0.5
     xdotool windowfocus --sync "$shown" 2>/dev/null || true
     sleep 0.2
@@ -113,7 +113,7 @@ run() {
   x_after=$(cpu_ticks "$XVFB_PID")
   [ "$way" = sdl ] || server_after=$(cpu_ticks "$server_pid")
   elapsed_ns=$(($(date +%s%N) - start_ns))
-  kit_run_focus bench-wine
+  kit_run_focus bench/wine.sh
   xdotool key Escape
   wait "$pid" || true
   cp "$kit_log" "$log"

@@ -5,7 +5,7 @@
 # build-windows-clang/. Installs what that and the tests under Wine need (only what
 # is missing).
 set -euo pipefail
-cd "$(dirname "$0")/.."
+cd "$(dirname "$0")/../.."
 
 build=build-windows
 toolchain=cmake/mingw-w64-x86_64.cmake
@@ -16,7 +16,7 @@ if [ "${1:-}" = "--clang" ]; then
   toolchain=cmake/mingw-w64-x86_64-clang.cmake
   packages+=(clang)
 fi
-scripts/install-packages.sh "${packages[@]}"
+scripts/build/install-packages.sh "${packages[@]}"
 
 cmake -S . -B "$build" -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
       -DCMAKE_BUILD_TYPE=Release -DFLOCK_TESTS=OFF -DFLOCK_BENCH=OFF >/dev/null

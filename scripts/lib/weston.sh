@@ -2,7 +2,7 @@
 # that xvfb_start made (DISPLAY), through weston's x11 backend, which gives it a seat
 # (headless weston has none, and SDL 2.26 then crashes in SDL_Init), drawing with
 # pixman, with XWayland, and --debug so that weston-screenshooter may take its screen.
-# Source it after scripts/xvfb.sh.
+# Source it after scripts/lib/xvfb.sh.
 
 # weston_start RUNTIME LOG [IDLE [SCALE]]: starts weston with its sockets in the new
 # folder RUNTIME and its output in LOG; once its socket exists and XWayland listens, sets

@@ -1,30 +1,30 @@
 #!/usr/bin/env bash
-# fuzz.sh [SECONDS] [--parallel]: builds the fuzz targets of fuzz/ with clang 14 and
-# libFuzzer (installing clang-14 and libclang-rt-14-dev with apt-get where missing),
-# then runs each target for SECONDS (60 by default; the test command's budget), one
-# after another, or all at once with --parallel. Each run starts from the seed corpus
-# and the regression cases in fuzz/, keeps what it finds new in build-fuzz/run/TARGET/
-# (so a later run goes on from there), and fails on any crash, failed check, leak,
-# input that takes longer than 10 s, or allocation beyond 256 MiB (four times the
-# 64 MiB texture of the kit's image limit). A failing input is written to
-# build-fuzz/run/TARGET/ with a line saying how to replay it.
+# scripts/test/fuzz.sh [SECONDS] [--parallel]: builds the fuzz targets of fuzz/ with
+# clang 14 and libFuzzer (installing clang-14 and libclang-rt-14-dev with apt-get where
+# missing), then runs each target for SECONDS (60 by default; the test command's
+# budget), one after another, or all at once with --parallel. Each run starts from the
+# seed corpus and the regression cases in fuzz/, keeps what it finds new in
+# build-fuzz/run/TARGET/ (so a later run goes on from there), and fails on any crash,
+# failed check, leak, input that takes longer than 10 s, or allocation beyond 256 MiB
+# (four times the 64 MiB texture of the kit's image limit). A failing input is written
+# to build-fuzz/run/TARGET/ with a line saying how to replay it.
 #
-#   scripts/fuzz.sh              the short run, one target after another
-#   scripts/fuzz.sh 1800 --parallel
-#                                half an hour for each target, side by side
+#   scripts/test/fuzz.sh              the short run, one target after another
+#   scripts/test/fuzz.sh 1800 --parallel
+#                                     half an hour for each target, side by side
 set -euo pipefail
-cd "$(dirname "$0")/.."
+cd "$(dirname "$0")/../.."
 seconds=60
 parallel=no
 for argument in "$@"; do
   case "$argument" in
     --parallel) parallel=yes ;;
-    *[!0-9]* | "") echo "usage: fuzz.sh [SECONDS] [--parallel]" >&2; exit 2 ;;
+    *[!0-9]* | "") echo "usage: scripts/test/fuzz.sh [SECONDS] [--parallel]" >&2; exit 2 ;;
     *) seconds=$argument ;;
   esac
 done
 
-scripts/install-packages.sh clang-14 libclang-rt-14-dev cmake make libsdl2-dev \
+scripts/build/install-packages.sh clang-14 libclang-rt-14-dev cmake make libsdl2-dev \
   libsdl2-image-dev libstb-dev
 CXX=clang++-14 cmake -S fuzz -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build-fuzz -j"$(nproc)" >/dev/null

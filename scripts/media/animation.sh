@@ -5,23 +5,23 @@
 # The kit's texts are drawn over the shown window, not into the frame buffer, so the
 # animation has no frames-per-second readout and no exit hint.
 #
-#   scripts/make_animation.sh                 # builds in build/ first
-#   FLOCK_BUILD_DIR=other scripts/make_animation.sh   # uses that configured build folder
+#   scripts/media/animation.sh                 # builds in build/ first
+#   FLOCK_BUILD_DIR=other scripts/media/animation.sh   # uses that configured build folder
 set -euo pipefail
-cd "$(dirname "$0")/.."
+cd "$(dirname "$0")/../.."
 
 seconds=10
 interval=33
 output=docs/flock.gif
 
 if [ -z "${FLOCK_BUILD_DIR:-}" ]; then
-  scripts/setup.sh
+  scripts/build/setup.sh
   build=build
 else
   build=$FLOCK_BUILD_DIR
   cmake --build "$build" --target flock_trace -j"$(nproc)" >/dev/null
 fi
-command -v convert >/dev/null || { echo "ImageMagick's convert is missing (scripts/setup.sh installs it)."; exit 1; }
+command -v convert >/dev/null || { echo "ImageMagick's convert is missing (scripts/build/setup.sh installs it)."; exit 1; }
 
 frames=$(mktemp -d)
 trap 'rm -rf "$frames"' EXIT

@@ -2,8 +2,8 @@
 # Builds the Debian package flock_VERSION_ARCH.deb from the release build in build/
 # and checks it with lintian; prints where it is and how to install it.
 set -euo pipefail
-cd "$(dirname "$0")/.."
-scripts/setup.sh
+cd "$(dirname "$0")/../.."
+scripts/build/setup.sh
 (cd build && cpack -G DEB >/dev/null)
 deb=$(ls -t build/flock_*.deb | head -1)
 lintian "$deb" 2>/dev/null || { echo "lintian found errors in $deb" >&2; exit 1; }

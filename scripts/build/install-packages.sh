@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# install-packages.sh [--no-install-recommends] PACKAGE...: installs the named Debian
-# packages that are not installed yet (as root, or through sudo), and nothing else.
+# scripts/build/install-packages.sh [--no-install-recommends] PACKAGE...: installs the
+# named Debian packages that are not installed yet (as root, or through sudo), and
+# nothing else.
 set -euo pipefail
 options=()
 if [ "${1:-}" = "--no-install-recommends" ]; then
