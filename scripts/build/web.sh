@@ -4,8 +4,8 @@
 # build-web/tools/flock_trace.js, the trace tool for node. Installs the Debian packages
 # it misses (emscripten brings its clang, binaryen and nodejs); with --for-tests also
 # what the browser tests need: Chromium with its driver and Selenium for Python,
-# Firefox ESR with puppeteer-core (npm, the version locked in tests/e2e/browsers), and
-# WebKitGTK's WebDriver with Xvfb to show its window on.
+# Firefox ESR with puppeteer-core (npm, the version locked in
+# tests/e2e/browser/browsers), and WebKitGTK's WebDriver with Xvfb to show its window on.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 
@@ -19,7 +19,7 @@ if [ "${1:-}" = "--for-tests" ]; then
   # npm comes with the machine's node (Debian's npm package would replace that node).
   command -v npm >/dev/null ||
     { echo "scripts/build/web.sh: npm is missing; install Node.js with its npm" >&2; exit 1; }
-  (cd tests/e2e/browsers && npm ci --no-audit --no-fund --loglevel=error)
+  (cd tests/e2e/browser/browsers && npm ci --no-audit --no-fund --loglevel=error)
 fi
 
 # Emscripten's tools run on node and need Debian's node modules (acorn), which a node

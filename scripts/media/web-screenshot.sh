@@ -6,6 +6,6 @@ cd "$(dirname "$0")/../.."
 scripts/build/web.sh --for-tests
 work=$(mktemp -d "${TMPDIR:-/tmp}/flock-web-shot.XXXXXX")
 trap 'rm -rf "$work"' EXIT
-FLOCK_WEB_SCREENSHOT="$PWD/docs/web.png" /usr/bin/python3 tests/e2e/web_page.py chromium \
+FLOCK_WEB_SCREENSHOT="$PWD/docs/web.png" /usr/bin/python3 tests/e2e/browser/web_page.py chromium \
   screenshot build-web "$work"
 echo "Saved docs/web.png"
