@@ -20,12 +20,12 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 
 for tool in weston Xwayland xdotool; do
   command -v "$tool" >/dev/null ||
-    { echo "bench-wayland: expected $tool (scripts/setup.sh installs it), got none" >&2; exit 1; }
+    { echo "bench-wayland: expected $tool (scripts/build/setup.sh installs it), got none" >&2; exit 1; }
 done
 work=$(mktemp -d "${TMPDIR:-/tmp}/flock-bench-wayland.XXXXXX")
-source "$root/scripts/xvfb.sh"
-source "$root/scripts/weston.sh"
-source "$root/bench/kit_run.sh"
+source "$root/scripts/lib/xvfb.sh"
+source "$root/scripts/lib/weston.sh"
+source "$root/bench/kit-run.sh"
 cleanup() {
   [ -z "${flock_pid:-}" ] || kill "$flock_pid" 2>/dev/null || true
   if [ -n "${WESTON_PID:-}" ]; then

@@ -4,7 +4,7 @@
 # ends the run with Escape.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/setup.sh
+scripts/build/setup.sh
 cd build
 
 if [ -n "${WAYLAND_DISPLAY:-}" ] ||
@@ -13,7 +13,7 @@ if [ -n "${WAYLAND_DISPLAY:-}" ] ||
 fi
 
 echo "No display available: running under Xvfb for a few seconds instead."
-source ../scripts/xvfb.sh
+source ../scripts/lib/xvfb.sh
 xvfb_start
 ./flock &
 pid=$!

@@ -19,7 +19,7 @@ import sys
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..",
-                                "tests", "e2e"))
+                                "tests", "e2e", "browser"))
 from web_browsers import CONSOLE_RECORDER, ENGINES, PageServer  # noqa: E402
 
 # Counts the page's animation frames (the same small cost on every page measured).

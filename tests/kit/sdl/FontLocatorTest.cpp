@@ -52,7 +52,7 @@ TEST_F(FontLocatorTest, NothingWhenNoFileHasAWantedName)
     EXPECT_EQ(FontLocator::FindInFolders({}, FontLocator::FallbackNames()), "");
 }
 
-// This machine's own folders hold a bold sans face (scripts/setup.sh installs
+// This machine's own folders hold a bold sans face (scripts/build/setup.sh installs
 // fonts-liberation2), which the search finds without fontconfig.
 TEST_F(FontLocatorTest, UsualFoldersHoldABoldSansHere)
 {

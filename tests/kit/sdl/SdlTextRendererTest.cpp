@@ -16,7 +16,8 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(renderer.Open())
-            << "expected the kit's font (scripts/setup.sh installs fonts-liberation2), got none";
+            << "expected the kit's font (scripts/build/setup.sh installs fonts-liberation2), "
+               "got none";
     }
 
     // The rendering's width and height; fails the test when nothing is rendered.
