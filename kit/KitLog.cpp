@@ -2,25 +2,67 @@
 
 #include "kit/KitCore.h"
 
+#include "kit/LogFile.h"
 #include "kit/StateFolder.h"
 #include "kit/Utf8File.h"
 
-#include <chrono>
+#include <cerrno>
+#include <cstring>
+#include <mutex>
 
 namespace
 {
 struct LogState
 {
+    // Recursive: an echo may write an entry of its own.
+    std::recursive_timed_mutex lock;
     std::FILE* file = nullptr;
+    // The file's name, for the line that says it cannot be written.
+    std::string path;
+    // The bytes of the whole entries written, where a failed entry is cut back to.
+    long written = 0;
+    // The summary is written; a second closing (from a watch that ends the process)
+    // writes nothing.
+    bool closed = false;
     KitLog::Echo echo = nullptr;
     void* echoContext = nullptr;
     std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
 };
 
+// Never destroyed, so that a thread that ends the process may still use it while the
+// process's exit runs.
 LogState& State()
 {
-    static LogState state;
-    return state;
+    static LogState* const state = new LogState;
+    return *state;
+}
+
+void SayCannotWrite(const std::string& path, const std::string& why)
+{
+    std::fprintf(stderr, "%s: cannot write the log file %s: %s; running without it\n",
+                 GetKitProgram().name, KitLog::Printable(KitLog::Cut(path)).c_str(),
+                 KitLog::Printable(why).c_str());
+}
+
+// Writes text to the log's file in one go; when that fails, says so once, keeps the
+// entries written whole before, and runs on without the file.
+bool Put(LogState& state, const std::string& text)
+{
+    errno = 0;
+    if (std::fwrite(text.data(), 1, text.size(), state.file) == text.size() &&
+        std::fflush(state.file) == 0)
+    {
+        const long at = std::ftell(state.file);
+        if (at >= 0)
+            state.written = at;
+        return true;
+    }
+    const int error = errno != 0 ? errno : EIO;
+    LogFile::CutBack(state.file, state.written);
+    std::fclose(state.file);
+    state.file = nullptr;
+    SayCannotWrite(state.path, std::strerror(error));
+    return false;
 }
 
 bool IsContinuation(unsigned char byte)
@@ -77,24 +119,34 @@ std::size_t Utf8Length(const std::string& text, std::size_t at)
 void KitLog::Open(const std::string& path)
 {
     LogState& state = State();
+    const std::lock_guard<std::recursive_timed_mutex> hold(state.lock);
     if (state.file)
         return;
     state.start = std::chrono::steady_clock::now();
-    state.file = Utf8File::Open(path, "w");
-    if (!state.file)
-    {
-        std::fprintf(stderr, "%s: cannot write the log file %s; running without it\n",
-                     GetKitProgram().name, path.c_str());
-        return;
-    }
+    state.closed = false;
+    state.path = path;
     // The first line names the program and its version, for whoever opens the file.
     const std::string heading =
         Escape(std::string(GetKitProgram().title) + " " + GetKitProgram().version + ": kit log");
-    std::fprintf(state.file,
-                 "<!DOCTYPE html><html lang=\"en\"><head><meta charset=\"utf-8\"><title>%s"
-                 "</title></head>\n<body>\n<h1>%s</h1>\n<ul>\n",
-                 heading.c_str(), heading.c_str());
-    std::fflush(state.file);
+    const std::string top = "<!DOCTYPE html><html lang=\"en\"><head><meta charset=\"utf-8\"><title>" +
+                            heading + "</title></head>\n<body>\n<h1>" + heading + "</h1>\n<ul>\n";
+    std::string why;
+    std::string note;
+    state.file = LogFile::Create(
+        path,
+        [&top](std::FILE* file) {
+            return std::fwrite(top.data(), 1, top.size(), file) == top.size() &&
+                   std::fflush(file) == 0;
+        },
+        &why, &note);
+    if (!state.file)
+    {
+        SayCannotWrite(path, why);
+        return;
+    }
+    state.written = std::ftell(state.file);
+    if (!note.empty())
+        Write("info", note);
 }
 
 void KitLog::OpenInStateFolder()
@@ -113,11 +165,25 @@ void KitLog::OpenInStateFolder()
 #endif
         return;
     }
+    const std::string named = Printable(Cut(folder));
     std::string why;
     if (!StateFolder::Make(folder, why))
     {
         std::fprintf(stderr, "%s: cannot make the log's folder %s (%s); running without it\n",
-                     GetKitProgram().name, folder.c_str(), why.c_str());
+                     GetKitProgram().name, named.c_str(), Printable(why).c_str());
+        return;
+    }
+    if (Utf8File::IsLink(folder))
+    {
+#ifdef _WIN32
+        const char* link = "a link (a reparse point)";
+#else
+        const char* link = "a symbolic link";
+#endif
+        std::fprintf(stderr,
+                     "%s: the log's folder %s is %s, which the kit does not follow; running "
+                     "without it\n",
+                     GetKitProgram().name, named.c_str(), link);
         return;
     }
     Open(Utf8File::Join(folder, kFileName));
@@ -125,30 +191,66 @@ void KitLog::OpenInStateFolder()
 
 void KitLog::Close(const std::string& summary)
 {
+    const std::lock_guard<std::recursive_timed_mutex> hold(State().lock);
+    CloseLocked(summary);
+}
+
+bool KitLog::CloseWithin(const std::string& note, const std::string& summary,
+                         std::chrono::milliseconds wait)
+{
+    LogState& state = State();
+    std::unique_lock<std::recursive_timed_mutex> hold(state.lock, std::defer_lock);
+    if (!hold.try_lock_for(wait))
+        return false;
+    if (state.closed)
+        return true;
+    Write("info", note);
+    CloseLocked(summary);
+    return true;
+}
+
+void KitLog::CloseLocked(const std::string& summary)
+{
     LogState& state = State();
     Write("summary", summary);
+    state.closed = true;
     if (!state.file)
         return;
-    std::fputs("</ul>\n</body>\n</html>\n", state.file);
+    static const std::string kEnd = "</ul>\n</body>\n</html>\n";
+    if (!Put(state, kEnd))
+        return;
     std::fclose(state.file);
     state.file = nullptr;
 }
 
 void KitLog::Error(const std::string& text)
 {
+    const std::lock_guard<std::recursive_timed_mutex> hold(State().lock);
     std::fprintf(stderr, "%s: %s\n", GetKitProgram().name, Printable(text).c_str());
     Write("error", text);
 }
 
 void KitLog::Info(const std::string& text)
 {
+    const std::lock_guard<std::recursive_timed_mutex> hold(State().lock);
     Write("info", text);
 }
 
 void KitLog::SetEcho(Echo echo, void* context)
 {
+    const std::lock_guard<std::recursive_timed_mutex> hold(State().lock);
     State().echo = echo;
     State().echoContext = context;
+}
+
+std::string KitLog::Cut(const std::string& value)
+{
+    if (value.size() <= kCutLength)
+        return value;
+    std::size_t end = kCutLength;
+    while (end > 0 && IsContinuation(static_cast<unsigned char>(value[end])))
+        --end;
+    return value.substr(0, end) + "\xe2\x80\xa6 (" + std::to_string(value.size()) + " bytes)";
 }
 
 std::string KitLog::Printable(const std::string& text)
@@ -198,6 +300,7 @@ std::string KitLog::Escape(const std::string& text)
 void KitLog::Write(const char* kind, const std::string& text)
 {
     LogState& state = State();
+    const std::lock_guard<std::recursive_timed_mutex> hold(state.lock);
     if (state.echo)
         state.echo(state.echoContext, kind, Printable(text));
     if (!state.file)
@@ -205,8 +308,8 @@ void KitLog::Write(const char* kind, const std::string& text)
     const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
                         std::chrono::steady_clock::now() - state.start)
                         .count();
-    std::fprintf(state.file, "<li class=\"%s\"><time>%lld ms</time> %s</li>\n", kind,
-                 static_cast<long long>(ms), Escape(text).c_str());
-    // Flushed entry by entry so that a run that dies still leaves its account on disk.
-    std::fflush(state.file);
+    // Written through entry by entry so that a run that dies still leaves its account
+    // on disk.
+    Put(state, std::string("<li class=\"") + kind + "\"><time>" + std::to_string(ms) +
+                   " ms</time> " + Escape(text) + "</li>\n");
 }

@@ -1,6 +1,7 @@
 #include "kit/StateFolder.h"
 
 #include "kit/KitCore.h"
+#include "kit/KitLog.h"
 #include "kit/Utf8File.h"
 
 #include <cerrno>
@@ -46,9 +47,26 @@ std::string StateFolder::ForThisUser()
 
 bool StateFolder::Make(const std::string& folder, std::string& why)
 {
-    const int error = Utf8File::MakeFolders(folder);
+    std::string failed;
+    const int error = Utf8File::MakeFolders(folder, &failed);
     if (error == 0)
         return true;
-    why = error == ENOTDIR ? "a file stands where a folder must be" : std::strerror(error);
+    const std::string named = KitLog::Cut(failed);
+    if (error == ENOTDIR)
+        why = "the file " + named + " stands where a folder must be";
+    else if (error == EACCES || error == EPERM || error == EROFS)
+    {
+        // The folder above the one that could not be made is the one that refused.
+        std::size_t cut = failed.size();
+        while (cut > 0 && failed[cut - 1] != Utf8File::kSeparator && failed[cut - 1] != '/')
+            --cut;
+        const std::string above = cut > 1 ? failed.substr(0, cut - 1) : failed.substr(0, cut);
+        why = KitLog::Cut(above) + " does not let this user make folders in it: " +
+              std::strerror(error);
+    }
+    else if (failed == folder || failed.empty())
+        why = std::strerror(error);
+    else
+        why = "making " + named + ": " + std::strerror(error);
     return false;
 }

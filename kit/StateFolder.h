@@ -18,6 +18,8 @@ public:
     static std::string ForThisUser();
 
     // Makes folder with the folders above it when missing; false, with the reason in
-    // words in why, when it cannot be made or is not a folder.
+    // words in why, when it cannot be made or is not a folder. The reason names the
+    // folder that refused (the one above the folder that could not be made, for a
+    // permission) or the file that stands in the way.
     static bool Make(const std::string& folder, std::string& why);
 };

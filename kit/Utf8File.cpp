@@ -83,6 +83,15 @@ bool IsSeparator(char letter)
 }
 }
 
+bool Utf8File::IsLink(const std::string& path)
+{
+    std::wstring wide;
+    if (!ToWide(path, &wide))
+        return false;
+    const DWORD attributes = GetFileAttributesW(wide.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT);
+}
+
 bool Utf8File::IsAbsolute(const std::string& path)
 {
     const bool drive = path.size() >= 2 && path[1] == ':';
@@ -118,6 +127,12 @@ bool IsSeparator(char letter)
 }
 }
 
+bool Utf8File::IsLink(const std::string& path)
+{
+    struct stat info;
+    return lstat(path.c_str(), &info) == 0 && S_ISLNK(info.st_mode);
+}
+
 bool Utf8File::IsAbsolute(const std::string& path)
 {
     return !path.empty() && path[0] == '/';
@@ -131,7 +146,7 @@ std::string Utf8File::Join(const std::string& folder, const std::string& name)
     return folder + kSeparator + name;
 }
 
-int Utf8File::MakeFolders(const std::string& path)
+int Utf8File::MakeFolders(const std::string& path, std::string* failed)
 {
     // Each folder from the top down; one that is there already is passed over.
     for (std::size_t end = 1; end <= path.size(); ++end)
@@ -142,13 +157,19 @@ int Utf8File::MakeFolders(const std::string& path)
         Status status{};
         if (Stat(folder, &status) == 0)
         {
-            if (!status.folder)
-                return ENOTDIR;
-            continue;
+            if (status.folder)
+                continue;
+            if (failed)
+                *failed = folder;
+            return ENOTDIR;
         }
         const int error = MakeOneFolder(folder);
         if (error != 0 && error != EEXIST)
+        {
+            if (failed)
+                *failed = folder;
             return error;
+        }
     }
     return 0;
 }

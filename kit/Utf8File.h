@@ -32,8 +32,13 @@ public:
     // The C runtime's fopen for a UTF-8 name; null with errno set on failure.
     static std::FILE* Open(const std::string& path, const char* mode);
     // Makes the folder path and the folders above it that are missing: 0 once it is a
-    // folder, or the errno value of the failure (ENOTDIR where a file stands in the way).
-    static int MakeFolders(const std::string& path);
+    // folder, or the errno value of the failure (ENOTDIR where a file stands in the way),
+    // with failed (when given) set to the folder that could not be made or the file in
+    // the way.
+    static int MakeFolders(const std::string& path, std::string* failed = nullptr);
+    // Whether path itself is a symbolic link (on Windows, a reparse point: a link or a
+    // junction), whatever it names.
+    static bool IsLink(const std::string& path);
     // Whether path names its place from the root or from a drive ("C:...", "\\..." on
     // Windows) rather than from the working folder: such a name is taken as it is.
     static bool IsAbsolute(const std::string& path);

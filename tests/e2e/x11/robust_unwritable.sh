@@ -37,7 +37,7 @@ case "$how" in
   directory)
     mkdir -p "$E2E_LOG"
     launch=()
-    expected="flock: cannot write the log file $E2E_LOG; running without it"
+    expected="flock: cannot write the log file $E2E_LOG: Is a directory; running without it"
     ;;
   file)
     echo "not a folder" >"$WORK.statefile"
