@@ -42,6 +42,7 @@ add_library(kit_sdl STATIC
   kit/sdl/WindowIcon.cpp
   kit/sdl/X11HeldKeys.cpp
   kit/sdl/X11WindowState.cpp
+  kit/posix/StandardDescriptors.cpp
   ${KIT_ICON_INCLUDE})
 target_include_directories(kit_sdl PRIVATE ${CMAKE_BINARY_DIR}/generated)
 target_link_libraries(kit_sdl PUBLIC kit_base SDL2::SDL2 SDL2_ttf::SDL2_ttf)
