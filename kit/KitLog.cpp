@@ -6,6 +6,7 @@
 #include "kit/StateFolder.h"
 #include "kit/Utf8File.h"
 
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <mutex>
@@ -23,7 +24,7 @@ struct LogState
     long written = 0;
     // The summary is written; a second closing (from a watch that ends the process)
     // writes nothing.
-    bool closed = false;
+    std::atomic<bool> closed{false};
     KitLog::Echo echo = nullptr;
     void* echoContext = nullptr;
     std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
@@ -193,6 +194,11 @@ void KitLog::Close(const std::string& summary)
 {
     const std::lock_guard<std::recursive_timed_mutex> hold(State().lock);
     CloseLocked(summary);
+}
+
+bool KitLog::Closed()
+{
+    return State().closed;
 }
 
 bool KitLog::CloseWithin(const std::string& note, const std::string& summary,

@@ -35,6 +35,8 @@ public:
     // the log; writes nothing when the log is closed already. True unless it gave up.
     static bool CloseWithin(const std::string& note, const std::string& summary,
                             std::chrono::milliseconds wait);
+    // Whether Close has written the summary since the last Open; never waits.
+    static bool Closed();
 
     // A failure the user must hear of: one line on stderr and one log entry.
     static void Error(const std::string& text);

@@ -42,6 +42,7 @@ add_library(kit_sdl STATIC
   kit/sdl/WindowIcon.cpp
   kit/sdl/X11HeldKeys.cpp
   kit/sdl/X11WindowState.cpp
+  kit/posix/EndWatch.cpp
   kit/posix/StandardDescriptors.cpp
   ${KIT_ICON_INCLUDE})
 target_include_directories(kit_sdl PRIVATE ${CMAKE_BINARY_DIR}/generated)

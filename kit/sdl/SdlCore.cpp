@@ -1,6 +1,7 @@
 #include "kit/sdl/SdlCore.h"
 
 #include "kit/KitLog.h"
+#include "kit/posix/EndWatch.h"
 #include "kit/sdl/DisplayWatch.h"
 #include "kit/sdl/LoadWatch.h"
 #include "kit/sdl/ModalSignals.h"
@@ -89,6 +90,8 @@ bool SdlCore::OpenWindow(int* width, int* height, bool fullscreen, WindowFacts* 
     if (!initialised)
         return Fail("cannot open the window: no display available");
     sdlStarted = true;
+    // After SDL_Init, whose handlers turn SIGINT and SIGTERM into its quit event.
+    EndWatch::Install();
     const char* driver = SDL_GetCurrentVideoDriver();
     if (std::strcmp(driver, "x11") == 0)
         DisplayWatch::Install();
@@ -220,6 +223,8 @@ void SdlCore::HandleEvent(const SDL_Event& event)
 {
     if (event.type == SDL_QUIT)
     {
+        if (const char* signal = EndWatch::Received())
+            KitLog::Info(std::string(signal) + " came: ending the run");
         EndRun();
         return;
     }
@@ -424,7 +429,11 @@ int SdlCore::ShowMessageBox(const char* text, const char* title)
     if (signals.Received() != 0)
     {
         // The signal ended the box; the run ends as it would have at the next frame.
-        KitLog::Info(std::string(signals.Received() == SIGINT ? "SIGINT" : "SIGTERM") +
+        // SIGHUP and SIGQUIT come to the box as SIGTERM.
+        const char* name = EndWatch::Received()
+                               ? EndWatch::Received()
+                               : signals.Received() == SIGINT ? "SIGINT" : "SIGTERM";
+        KitLog::Info(std::string(name) +
                      " while the message box \"" + title + "\" was up: ending the run");
         EndRun();
     }
