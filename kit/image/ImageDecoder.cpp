@@ -5,6 +5,7 @@
 #include "kit/image/ImageCodec.h"
 #include "kit/image/ImageLocator.h"
 #include "kit/image/PngCheck.h"
+#include "kit/image/PngFile.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -65,36 +66,29 @@ bool ImageDecoder::Load(const char* fileName, std::uint8_t** pixels, int* width,
         *reason = "not a regular file";
         return false;
     }
-    if (info.size > kMaxFileBytes)
-    {
-        *reason = "file of " + std::to_string(info.size) + " bytes is larger than the kit accepts";
-        return false;
-    }
     FilePtr file(Utf8File::Open(path, "rb"));
     if (!file)
     {
         *reason = std::string("cannot open: ") + std::strerror(errno);
         return false;
     }
-    // A file that shrank since stat is decoded as far as it goes, and refused by the
-    // decoder if that is not a whole image.
-    std::vector<std::uint8_t> data(static_cast<std::size_t>(info.size));
-    const std::size_t got = std::fread(data.data(), 1, data.size(), file.get());
-    if (std::ferror(file.get()))
-    {
-        *reason = "cannot read the file";
+    // Chunk by chunk up to IEND, within what the image's header states: no file costs
+    // more than its image, whatever its length.
+    std::vector<std::uint8_t> data;
+    if (!PngFile::Read(file.get(), info.size, &data, reason))
         return false;
-    }
-    if (got == 0)
+    if (data.empty())
     {
         *reason = "cannot decode: the file is empty";
         return false;
     }
+    const std::size_t got = data.size();
     if (!Decode(data.data(), got, pixels, width, height, reason))
         return false;
     const bool inWorkingFolder = path == fileName && !Utf8File::IsAbsolute(path);
-    KitLog::Info(std::string("loaded the image ") + fileName + " from " +
-                 (inWorkingFolder ? std::string("the working folder") : path) + ", " +
+    KitLog::Info(std::string("loaded the image ") + KitLog::Cut(fileName) + " from " +
+                 (inWorkingFolder ? std::string("the working folder") : KitLog::Cut(path)) +
+                 ", " +
                  std::to_string(*width) + " x " + std::to_string(*height) +
                  " pixels");
     return true;

@@ -17,8 +17,9 @@ public:
     // Images with more pixels than this (64 MiB of texture) are refused, where the
     // file states its size before decoding.
     static constexpr std::int64_t kMaxPixels = std::int64_t{4096} * 4096;
-    // Files larger than this are refused before they are read: no image within the
+    // The most bytes of a file's chunks the kit reads (PngFile): no image within the
     // pixel limit needs more, even stored without compression at 16 bits a channel.
+    // What follows the image's end (IEND) is never read, whatever the file's length.
     static constexpr std::int64_t kMaxFileBytes = std::int64_t{256} * 1024 * 1024;
 
     // How a core tells a failed load: on stderr and in the log, or in the log only.
@@ -35,7 +36,8 @@ public:
 
     // On success stores a new[] array and the size, and returns true. On failure
     // hands over nothing, sets reason and returns false. Anything but a regular
-    // file is refused without being opened, so a pipe or a device cannot block.
+    // file is refused without being opened, so a pipe or a device cannot block. The
+    // file is read chunk by chunk (PngFile), never more than its image needs.
     static bool Load(const char* fileName, std::uint8_t** pixels, int* width, int* height,
                      std::string* reason);
 

@@ -66,13 +66,17 @@ start_server() {
 
 # What the working folder holds before the run; the run may add only the test's own
 # files (its output and screenshots).
+work_files() {
+  ls -A "$WORK" | grep -vx -e stdout -e stderr -e '.*\.ppm' -e check | sort
+}
+
 note_work() {
-  WORK_BEFORE=$(ls -A "$WORK" | sort)
+  WORK_BEFORE=$(work_files)
 }
 
 expect_work_unchanged() {
   local after
-  after=$(ls -A "$WORK" | grep -vx -e stdout -e stderr -e '.*\.ppm' -e check | sort)
+  after=$(work_files)
   [ "$after" = "$WORK_BEFORE" ] ||
     e2e_fail "expected the working folder left as it was ($WORK_BEFORE), got: $after"
 }

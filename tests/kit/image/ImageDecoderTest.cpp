@@ -2,6 +2,7 @@
 // huge image without waiting or allocating for it), and the project's own sprite.
 
 #include "kit/image/ImageDecoder.h"
+#include "kit/image/PngFile.h"
 #include "tests/support/KitFixture.h"
 #include "tests/support/PngBytes.h"
 #include "tests/support/PngWriter.h"
@@ -219,5 +220,72 @@ TEST_F(ImageDecoderTest, ProjectSpriteIsSixteenSquareWithEveryAlphaClass)
     EXPECT_EQ(pixels[3], 0) << "top left corner";
     EXPECT_EQ(pixels[(15 * 16 + 15) * 4 + 3], 0) << "bottom right corner";
     EXPECT_EQ(pixels[(8 * 16 + 8) * 4 + 3], 255) << "centre";
+}
+
+// What a file costs is bounded by its image: whatever follows IEND is never read, so a
+// real image followed by more bytes than the kit would read of any file still loads.
+TEST_F(ImageDecoderTest, BytesAfterTheImagesEndAreNeverRead)
+{
+    const Bytes good = GoodPng();
+    const std::string path = PathOf("trailing.png");
+    WriteBytes(path, good);
+    // A sparse tail: past the most the kit reads of a file's chunks.
+    ASSERT_EQ(truncate(path.c_str(),
+                       static_cast<off_t>(good.size()) + ImageDecoder::kMaxFileBytes + 4096),
+              0);
+    std::uint8_t* pixels = nullptr;
+    int width = 0;
+    int height = 0;
+    std::string reason;
+    ASSERT_TRUE(ImageDecoder::Load(path.c_str(), &pixels, &width, &height, &reason)) << reason;
+    const std::unique_ptr<std::uint8_t[]> owned(pixels);
+    EXPECT_EQ(width, 16);
+    EXPECT_EQ(height, 16);
+}
+
+// Image data past what an image of the header's size can need is refused before it is
+// read; ancillary chunks past their allowance are passed over, and the image loads.
+TEST_F(ImageDecoderTest, ChunksBeyondWhatTheImageNeedsAreNotRead)
+{
+    const Bytes good = GoodPng();
+    const std::size_t budget = PngFile::ImageDataBudget(16, 16, 8, 6);
+    const std::size_t iend = PngBytes::FindChunk(good, "IEND");
+    Bytes longData(good.begin(), good.begin() + static_cast<std::ptrdiff_t>(iend));
+    // A second image data chunk of budget bytes, then IEND.
+    Bytes idat{0, 0, 0, 0, 'I', 'D', 'A', 'T'};
+    PngBytes::PutBigEndian32(idat, 0, static_cast<std::uint32_t>(budget));
+    idat.resize(idat.size() + budget + 4, 0);
+    const std::size_t at = longData.size();
+    longData.insert(longData.end(), idat.begin(), idat.end());
+    PngBytes::FixChunkCrc(longData, at);
+    longData.insert(longData.end(), good.begin() + static_cast<std::ptrdiff_t>(iend), good.end());
+    WriteBytes(PathOf("long_data.png"), longData);
+    const std::string reason = ExpectRefused(PathOf("long_data.png"));
+    EXPECT_NE(reason.find("the image data runs past " + std::to_string(budget) + " bytes"),
+              std::string::npos)
+        << reason;
+
+    const Bytes text(PngFile::kAncillaryBytes + 1, 'x');
+    WriteBytes(PathOf("big_text.png"), PngBytes::WithChunk(good, "tEXt", text));
+    std::uint8_t* pixels = nullptr;
+    int width = 0;
+    int height = 0;
+    std::string why;
+    ASSERT_TRUE(ImageDecoder::Load(PathOf("big_text.png").c_str(), &pixels, &width, &height, &why))
+        << why;
+    const std::unique_ptr<std::uint8_t[]> owned(pixels);
+    EXPECT_EQ(width, 16);
+}
+
+TEST(PngFile, ImageDataBudgetIsTwiceTheRawImageAndTheSlack)
+{
+    // 16 x 16 RGBA at 8 bits: 16 rows of a filter byte and 64 bytes, and 7 more a row.
+    EXPECT_EQ(PngFile::ImageDataBudget(16, 16, 8, 6),
+              (16 * 65 + 16 * 7) * 2 + PngFile::kImageDataSlack);
+    // Grey at 1 bit: 2 bytes a row and the filter byte.
+    EXPECT_EQ(PngFile::ImageDataBudget(16, 16, 1, 0),
+              (16 * 3 + 16 * 7) * 2 + PngFile::kImageDataSlack);
+    // A colour type the format lacks is counted as the widest, RGBA.
+    EXPECT_EQ(PngFile::ImageDataBudget(16, 16, 8, 5), PngFile::ImageDataBudget(16, 16, 8, 6));
 }
 }
