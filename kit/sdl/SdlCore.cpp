@@ -104,7 +104,7 @@ bool SdlCore::OpenWindow(int* width, int* height, bool fullscreen, WindowFacts* 
         const char* display = std::getenv("DISPLAY");
         if (display && *display)
             SDL_SetError("SDL found only its %s video driver; the X display %s could not "
-                         "be opened", driver, display);
+                         "be opened", driver, KitLog::Cut(display).c_str());
         else
             SDL_SetError("SDL found only its %s video driver; DISPLAY is not set", driver);
         return Fail("cannot open the window: no display available");

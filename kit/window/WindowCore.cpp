@@ -72,11 +72,17 @@ bool WindowCore::Initialise(int* width, int* height, bool fullscreen, int, int, 
     frameBuffer.assign(static_cast<std::size_t>(screenWidth) *
                            static_cast<std::size_t>(screenHeight) * 4,
                        0);
-    // The diagnostic options are read once, here, for every core.
+    // The diagnostic options are read once, here, for every core; a value not understood
+    // is said in the log with what was taken instead.
     std::string value;
     const bool partialAllowed =
         DamagePresenter::PartialAllowed(OptionOrNull(DamagePresenter::kPartialOption, &value));
+    OptionValue::SayIfNotUnderstood(DamagePresenter::kPartialOption,
+                                    OptionOrNull(DamagePresenter::kPartialOption, &value),
+                                    partialAllowed);
     checked = PresentCheck::Wanted(OptionOrNull(PresentCheck::kOption, &value));
+    OptionValue::SayIfNotUnderstood(PresentCheck::kOption,
+                                    OptionOrNull(PresentCheck::kOption, &value), checked);
     FrameWay way;
     if (!OpenFrames(frameBuffer.data(), &way))
     {
@@ -94,7 +100,12 @@ bool WindowCore::Initialise(int* width, int* height, bool fullscreen, int, int, 
 
     if (steppedClock.Configure(OptionOrNull(SteppedClock::kOption, &value)))
         KitLog::Info(steppedClock.Describe());
+    else if (OptionOrNull(SteppedClock::kOption, &value))
+        KitLog::Info(std::string(SteppedClock::kOption) + " is '" + KitLog::Cut(value) +
+                     "', which is not STEP or STEP,STOP in whole milliseconds: the clock runs "
+                     "as usual");
     pacing = OptionValue::Boolean(OptionOrNull(kPacingOption, &value), true);
+    OptionValue::SayIfNotUnderstood(kPacingOption, OptionOrNull(kPacingOption, &value), pacing);
     figures.Start(ticksPerSecond);
     pacer.Start(ticksPerSecond, facts.refreshHz, Ticks());
     opened = true;
