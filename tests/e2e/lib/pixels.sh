@@ -11,6 +11,21 @@ e2e_expect_motion() {
   e2e_pixels field-differs first second
 }
 
+# e2e_wait_fps_change EARLY LATE [SECONDS]: screenshots LATE until the FPS readout in it
+# differs from the one in the screenshot EARLY (taken before), for at most SECONDS (15
+# unless given): the readout's refresh is awaited as such, not assumed by a moment in
+# time, since on a loaded machine the first screenshot may come after the first rate.
+e2e_wait_fps_change() {
+  local tries limit="${3:-15}"
+  for tries in $(seq $((limit * 4))); do
+    e2e_screenshot "$2"
+    (e2e_pixels fps-differs "$1" "$2") >/dev/null 2>&1 && return 0
+    sleep 0.25
+  done
+  e2e_pixels fps-differs "$1" "$2"
+  e2e_fail "expected the FPS readout to change within $limit s, got it the same"
+}
+
 # e2e_pixels CHECK NAME...: checks screenshots (by NAME) with the pixel checker
 # below; it prints what it expected and what it got. CHECK is text-only, sprites,
 # field-differs, fps-differs, or colours:R/G/B,... (only those colours outside the

@@ -87,8 +87,7 @@ case "$mode" in
     geometry=$(xwininfo -id "$FLOCK_WINDOW" |
                awk '/Width:/ { w = $2 } /Height:/ { h = $2 } END { print w "x" h }')
     [ "$geometry" = 800x600 ] || e2e_fail "expected an 800x600 client area, got $geometry"
-    sleep 1.2
-    e2e_screenshot late
+    e2e_wait_fps_change empty_world late
     e2e_pixels text-only late
     e2e_pixels fps-differs empty_world late
     end_with_escape

@@ -15,10 +15,8 @@ e2e_wait_first_frame
 geometry=$(xwininfo -id "$FLOCK_WINDOW" | awk '/Width:/ { w = $2 } /Height:/ { h = $2 } END { print w "x" h }')
 [ "$geometry" = 800x600 ] || e2e_fail "expected an 800x600 window, got $geometry"
 
-sleep 0.3
 e2e_screenshot early
-sleep 1.2
-e2e_screenshot late
+e2e_wait_fps_change early late
 e2e_pixels text-only early late
 e2e_pixels fps-differs early late
 
