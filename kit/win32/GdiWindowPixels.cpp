@@ -148,7 +148,7 @@ void GdiWindowPixels::Draw(const PicturePixels& onto, int x, int y, const Damage
     HDC dc = onto.pixels == compose.bits ? compose.dc
              : onto.pixels == check.bits ? check.dc
                                          : nullptr;
-    if (!dc || !onto.pixels)
+    if (!dc)
         return;
     WindowsText::ToWideKeepingCapacity(text, &wideText);
     SetTextColor(dc, RGB(colour.red, colour.green, colour.blue));
