@@ -13,7 +13,6 @@
 namespace
 {
 constexpr const wchar_t* kWindowClass = L"KitWindow";
-constexpr const wchar_t* kWindowTitle = L"Flock";
 // Resizable and maximisable; WS_POPUP alone on the whole screen.
 constexpr DWORD kWindowedStyle = WS_OVERLAPPEDWINDOW;
 
@@ -96,8 +95,9 @@ bool Win32Core::OpenWindow(int* width, int* height, bool fullscreen, WindowFacts
     // The window opens hidden at the frame's size, then takes the frame's size times the
     // density of the monitor it opened on; the frame buffer keeps the size asked for.
     // The whole screen, when asked, comes once the window is shown.
-    window = CreateWindowExW(0, kWindowClass, kWindowTitle, kWindowedStyle, CW_USEDEFAULT,
-                             CW_USEDEFAULT, *width, *height, nullptr, nullptr, instance, this);
+    window = CreateWindowExW(0, kWindowClass, WindowsText::Wide(GetKitProgram().title).c_str(),
+                             kWindowedStyle, CW_USEDEFAULT, CW_USEDEFAULT, *width, *height,
+                             nullptr, nullptr, instance, this);
     if (!window)
         return Fail("cannot open the window");
     dpi = density.ForWindow(window);
