@@ -18,3 +18,8 @@ void SetKitCore(KitCore* core)
 {
     currentCore = core;
 }
+
+void KitLogError(const char* text)
+{
+    KitLog::Error(text);
+}

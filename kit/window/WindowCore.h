@@ -79,8 +79,6 @@ protected:
     DamagePresenter& Presenter() { return presenter; }
     // A diagnostic option's value, through Option; null when unset.
     const char* OptionOrNull(const char* name, std::string* storage);
-    // The frame-rate readout's place on the screen, and whether it is shown.
-    bool ReadoutShown() const { return frameRate.Shown(); }
 
     int ScreenWidth() const { return screenWidth; }
     int ScreenHeight() const { return screenHeight; }
