@@ -53,6 +53,8 @@ TEST(KitLogErrorTest, WritesTheErrorLineAndOneEntry)
 {
     const char* const texts[] = {
         "refused the image a.png: the frame geometry is not positive (0 x 0)", "two\nlines", ""};
+    // The lines begin with the program's name, which the kit's entry hands over.
+    SetKitProgram(AppProgram());
     for (const char* text : texts)
     {
         SCOPED_TRACE(text);
