@@ -1,7 +1,6 @@
 #include "kit/web/WebCore.h"
 
 #include "kit/KitLog.h"
-#include "kit/present/PresentCheck.h"
 #include "kit/web/PageCalls.h"
 
 #include <emscripten.h>
@@ -130,11 +129,9 @@ bool WebCore::OpenFrames(const std::uint8_t*, FrameWay* way)
 {
     presenter.Open(ScreenWidth(), ScreenHeight());
     way->how = CanvasPresenter::kWay;
-    // When the loop checks every frame (the option it reads), the overlay is read back
-    // every frame too: its context is made for that from the start.
-    std::string check;
-    overlay.Open(ScreenWidth(), ScreenHeight(),
-                 PresentCheck::Wanted(OptionOrNull(PresentCheck::kOption, &check)));
+    // When the loop checks every frame, the overlay is read back every frame too: its
+    // context is made for that from the start.
+    overlay.Open(ScreenWidth(), ScreenHeight(), CheckWanted());
     return true;
 }
 
