@@ -1,6 +1,7 @@
 #include "kit/win32/Win32Core.h"
 
 #include "kit/KitLog.h"
+#include "kit/win32/LoadWatch.h"
 #include "kit/image/ImageDecoder.h"
 #include "kit/win32/Resources.h"
 #include "kit/win32/WindowsText.h"
@@ -43,6 +44,16 @@ Win32Core::Win32Core()
 Win32Core::~Win32Core()
 {
     Shutdown();
+}
+
+bool Win32Core::LoadTexture(const char* fileName, std::uint8_t** texture, int* width,
+                            int* height)
+{
+    // Only a close that comes while the load goes on ends it there.
+    const bool wasRunning = Running();
+    return LoadWatch::Run(
+        fileName, [=, this] { return WindowCore::LoadTexture(fileName, texture, width, height); },
+        [=, this] { return wasRunning && !Running(); });
 }
 
 std::uint64_t Win32Core::Ticks()

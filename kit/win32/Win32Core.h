@@ -25,6 +25,11 @@ public:
     Win32Core();
     ~Win32Core() override;
 
+    // The kit's image loading in a watch (LoadWatch) that lets the window's close or
+    // Ctrl+C end a load that hangs.
+    bool LoadTexture(const char* fileName, std::uint8_t** texture, int* width,
+                     int* height) override;
+
 private:
     std::uint64_t Ticks() override;
     std::uint64_t TicksPerSecond() override;
