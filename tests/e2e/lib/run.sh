@@ -103,6 +103,26 @@ e2e_now_ms() {
 # command in the array FLOCK_RUNNER if set (valgrind, time); stdout and stderr go to
 # files in the working folder.
 FLOCK_RUNNER=()
+
+# Makes the next run the user nobody's, in a state folder ($E2E_STATE) it may enter but
+# not write in, with a home of its own (HOME_DIR, for the libraries' caches) outside the
+# run's folder; the leak checker's suppressions are copied where nobody can read them
+# (the checkout may lie in a folder only root can enter).
+e2e_as_nobody_in_readonly_state() {
+  command -v setpriv >/dev/null || e2e_fail "expected setpriv (util-linux), got none"
+  id nobody >/dev/null 2>&1 || e2e_fail "expected a user nobody, got none"
+  HOME_DIR="$WORK.home"
+  mkdir -p "$HOME_DIR"
+  chown nobody "$HOME_DIR"
+  e2e_remove_at_exit "$HOME_DIR"
+  chmod 0755 "$WORK"
+  chmod 0644 "$WORK/enemyBullet.png"
+  chmod 0555 "$E2E_STATE"
+  cp "$E2E_LIB/lsan.supp" "$HOME_DIR/lsan.supp"
+  chmod 0644 "$HOME_DIR/lsan.supp"
+  export LSAN_OPTIONS="${LSAN_OPTIONS//$E2E_LIB\/lsan.supp/$HOME_DIR/lsan.supp}"
+  FLOCK_RUNNER=(setpriv --reuid=nobody --regid=nogroup --clear-groups)
+}
 e2e_launch() {
   FLOCK_LAUNCH_MS=$(e2e_now_ms)
   (cd "${E2E_CWD:-$WORK}" &&

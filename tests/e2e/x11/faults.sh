@@ -497,22 +497,9 @@ case "$CASE" in
     e2e_pass "options not understood are said in the log with what was taken instead"
     ;;
   denied_deep)
-    command -v setpriv >/dev/null || e2e_fail "expected setpriv (util-linux), got none"
-    id nobody >/dev/null 2>&1 || e2e_fail "expected a user nobody, got none"
     e2e_setup "$FLOCK"
-    HOME_DIR="$WORK.home"
-    mkdir -p "$HOME_DIR"
-    chown nobody "$HOME_DIR"
-    e2e_remove_at_exit "$HOME_DIR"
-    chmod 0755 "$WORK"
-    chmod 0644 "$WORK/enemyBullet.png"
-    # The user may enter the state folder but not write in it: the folders below it,
-    # and the log's, cannot be made.
-    chmod 0555 "$E2E_STATE"
-    cp "$E2E_LIB/lsan.supp" "$HOME_DIR/lsan.supp"
-    chmod 0644 "$HOME_DIR/lsan.supp"
-    export LSAN_OPTIONS="${LSAN_OPTIONS//$E2E_LIB\/lsan.supp/$HOME_DIR/lsan.supp}"
-    FLOCK_RUNNER=(setpriv --reuid=nobody --regid=nogroup --clear-groups)
+    # The folders below the state folder, and the log's, cannot be made.
+    e2e_as_nobody_in_readonly_state
     note_work
     start_server
     run_to_frame HOME="$HOME_DIR" XDG_CACHE_HOME="$HOME_DIR/.cache" XDG_STATE_HOME="$E2E_STATE/deep/er"

@@ -15,22 +15,7 @@ how="${2:?usage: robust_unwritable.sh FLOCK_BINARY readonly|directory|file}"
 e2e_setup "$1"
 case "$how" in
   readonly)
-    command -v setpriv >/dev/null || e2e_fail "expected setpriv (util-linux), got none"
-    id nobody >/dev/null 2>&1 || e2e_fail "expected a user nobody, got none"
-    # A home of its own for the libraries' caches (fontconfig), outside the folder.
-    HOME_DIR="$WORK.home"
-    mkdir -p "$HOME_DIR"
-    chown nobody "$HOME_DIR"
-    e2e_remove_at_exit "$HOME_DIR"
-    chmod 0755 "$WORK"
-    chmod 0644 "$WORK/enemyBullet.png"
-    chmod 0555 "$E2E_STATE"
-    # The leak checker's suppressions must be readable by nobody too: the checkout
-    # may lie in a folder only root can enter.
-    cp "$E2E_LIB/lsan.supp" "$HOME_DIR/lsan.supp"
-    chmod 0644 "$HOME_DIR/lsan.supp"
-    export LSAN_OPTIONS="${LSAN_OPTIONS//$E2E_LIB\/lsan.supp/$HOME_DIR/lsan.supp}"
-    FLOCK_RUNNER=(setpriv --reuid=nobody --regid=nogroup --clear-groups)
+    e2e_as_nobody_in_readonly_state
     launch=(HOME="$HOME_DIR" XDG_CACHE_HOME="$HOME_DIR/.cache")
     expected="flock: cannot make the log's folder $E2E_STATE/flock (*); running without it"
     ;;
