@@ -55,9 +55,14 @@ partial_frames=$(grep -o 'by changed rectangles: [0-9]*' "$WORK/partial.log" | g
 [ "${partial_frames:-0}" -ge 100 ] ||
   e2e_fail "expected at least 100 frames shown by their changed rectangles, got ${partial_frames:-none}"
 whole_frames=$(grep -o 'frames shown whole: [0-9]*' "$WORK/partial.log" | grep -o '[0-9]*$')
-# The first frame, the restore and the expose each show one whole frame at least.
-[ "${whole_frames:-0}" -ge 3 ] ||
-  e2e_fail "expected at least 3 whole frames (first, restore, expose), got ${whole_frames:-none}"
+# The first frame, the restore and the expose each show one whole frame at least. Wine
+# repaints an exposed window from the window surface it keeps itself, with no WM_PAINT,
+# and may bring the restore's WM_SIZE and WM_PAINT between the same two frames: there the
+# first frame and the restore's are what the count can tell.
+least_whole=3
+[ "$under" != wine ] || least_whole=2
+[ "${whole_frames:-0}" -ge "$least_whole" ] ||
+  e2e_fail "expected at least $least_whole whole frames (first, restore, expose), got ${whole_frames:-none}"
 
 # The kit's own check: after every frame, what the sent rectangles left on the screen
 # was the whole frame.
