@@ -36,6 +36,7 @@ cleanup() {
   rm -rf "$work"
 }
 trap cleanup EXIT
+trap 'exit 1' INT TERM
 
 # The program and its sprite where the compositor's user can read them.
 mkdir -m 755 "$work/program"

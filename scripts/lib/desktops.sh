@@ -80,9 +80,11 @@ CONFIG
       mkdir -p "$folder/bin" && cp /usr/bin/kwin_wayland "$folder/bin/kwin_wayland" || return 1
       (export XDG_RUNTIME_DIR="$DESKTOP_RUNTIME" PATH="$folder/bin:$PATH" KWIN_COMPOSE=Q \
          QT_QPA_PLATFORM=offscreen
+       # KWin's virtual output is sized in logical units.
        exec setsid env -u WAYLAND_DISPLAY -u DISPLAY dbus-run-session -- kwin_wayland_wrapper \
-         --virtual --width "$width" --height "$height" --scale "$scale" --xwayland \
-         >"$log" 2>&1) &
+         --virtual --width "$(awk -v n="$width" -v s="$scale" 'BEGIN { printf "%d", n / s }')" \
+         --height "$(awk -v n="$height" -v s="$scale" 'BEGIN { printf "%d", n / s }')" \
+         --scale "$scale" --xwayland >"$log" 2>&1) &
       DESKTOP_LAUNCHER_PID=$!
       ;;
     mutter)
@@ -172,4 +174,5 @@ desktop_stop() {
   [ -z "$pids" ] || kill $pids 2>/dev/null
   wait "$DESKTOP_LAUNCHER_PID" 2>/dev/null
   DESKTOP_LAUNCHER_PID=""
+  return 0
 }
