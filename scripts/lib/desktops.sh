@@ -171,8 +171,8 @@ desktop_stop() {
   [ -n "${DESKTOP_LAUNCHER_PID:-}" ] || return 0
   local pids
   pids=$(desktop_descendants "$DESKTOP_LAUNCHER_PID" | tac)
-  [ -z "$pids" ] || kill $pids 2>/dev/null
-  wait "$DESKTOP_LAUNCHER_PID" 2>/dev/null
+  [ -z "$pids" ] || kill $pids 2>/dev/null || true
+  wait "$DESKTOP_LAUNCHER_PID" 2>/dev/null || true
   DESKTOP_LAUNCHER_PID=""
   return 0
 }
