@@ -656,10 +656,10 @@ bool WaylandShmSurface::Follow(SDL_Window*)
     return SDL_SetError("built without libwayland-client") == 0;
 }
 
-bool WaylandShmSurface::Wants(SDL_Window*, int* width, int* height) const
+bool WaylandShmSurface::Wants(SDL_Window*, int* wantedWidth, int* wantedHeight) const
 {
-    *width = 0;
-    *height = 0;
+    *wantedWidth = 0;
+    *wantedHeight = 0;
     return false;
 }
 
