@@ -15,14 +15,30 @@ cpu_ticks() {
   echo "$total"
 }
 
+# cpu_ns PID...: the nanoseconds on a CPU of the processes' threads together (from
+# their schedstat, finer than clock ticks); a PID that is empty or gone counts 0, a
+# thread that ended is not counted.
+cpu_ns() {
+  local pid total=0 task ran
+  for pid in "$@"; do
+    [ -n "$pid" ] && [ -d "/proc/$pid/task" ] || continue
+    for task in /proc/"$pid"/task/*/schedstat; do
+      read -r ran _ <"$task" 2>/dev/null || continue
+      total=$((total + ran))
+    done
+  done
+  echo "$total"
+}
+
 # kit_run_figures LOG ELAPSED_NS TICKS...: from the kit's log of a run and the clock
 # ticks each process took in ELAPSED_NS nanoseconds of it, prints the microseconds of CPU
 # per frame of all of them together and of each, the frame rate and the first frame's
 # time after the process started ("-" when unknown), then after a bar the share of
 # frames shown by changed rectangles (after the time to the first frame at a new size,
-# where the run switched to one).
+# where the run switched to one). KIT_RUN_HZ gives the TICKS a second where they are not
+# clock ticks (1000000000 for cpu_ns).
 kit_run_figures() {
-  python3 - "$(getconf CLK_TCK)" "$@" <<'PY'
+  python3 - "${KIT_RUN_HZ:-$(getconf CLK_TCK)}" "$@" <<'PY'
 import re
 import sys
 

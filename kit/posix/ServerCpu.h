@@ -1,9 +1,11 @@
 #pragma once
 // The CPU time of a display server (the X server, or a Wayland compositor) at the other
 // end of a client's Unix socket, where it can be known: a server on this machine is the
-// socket's peer process (under XWayland, an X connection's peer is the compositor and the
-// X server its Xwayland child), and its CPU clock can be read. A remote server cannot be
-// measured, nor any server on a system other than Linux.
+// process holding the socket the client's connection was accepted as (found through the
+// kernel's socket diagnostics and /proc), whoever made the socket it listened on (under
+// XWayland the compositor or its launcher makes the X sockets, and Xwayland accepts), and
+// its CPU clock can be read. A remote server cannot be measured, nor any server on a
+// system other than Linux.
 
 #include <chrono>
 #include <cstdint>
@@ -24,6 +26,8 @@ public:
     // No server is measured, for the reason given.
     void Unmeasured(const std::string& why);
     bool Known() const { return known; }
+    // The server's process id; 0 when not known.
+    long ProcessId() const { return processId; }
     // The server's CPU time since Start in milliseconds, all its threads and all its
     // clients' requests included; negative when not known.
     double ElapsedMs() const;

@@ -1,7 +1,8 @@
 #include "kit/present/FrameCallbackWatch.h"
 
 FrameCallbackWatch::Change FrameCallbackWatch::Observe(std::uint64_t nowMs, bool awaiting,
-                                                       std::uint64_t answered)
+                                                       std::uint64_t answered,
+                                                       std::uint64_t offered)
 {
     // Answers are counted before the wait is judged: a reading late because the program
     // itself was busy finds the answer that came meanwhile.
@@ -11,14 +12,18 @@ FrameCallbackWatch::Change FrameCallbackWatch::Observe(std::uint64_t nowMs, bool
         longestWaitMs = nowMs - awaitedSince;
     // A callback awaited anew: the first seen, or one asked for after an answer.
     if (awaiting && (!wasAwaiting || newAnswer))
+    {
         awaitedSince = nowMs;
+        offeredBefore = offered;
+    }
     wasAwaiting = awaiting;
     if (hidden && newAnswer)
     {
         hidden = false;
         return Change::Shown;
     }
-    if (!hidden && awaiting && nowMs - awaitedSince >= kSilenceMs)
+    if (!hidden && awaiting && nowMs - awaitedSince >= kSilenceMs &&
+        offered - offeredBefore >= kUnansweredFrames)
     {
         hidden = true;
         return Change::Hidden;

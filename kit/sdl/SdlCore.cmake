@@ -43,6 +43,7 @@ add_library(kit_sdl STATIC
   kit/sdl/DisplayWatch.cpp
   kit/sdl/SurfaceTarget.cpp
   kit/sdl/WaylandShmSurface.cpp
+  kit/sdl/WaylandOutputs.cpp
   kit/sdl/DisplayServerCpu.cpp
   kit/sdl/WindowIcon.cpp
   kit/sdl/X11HeldKeys.cpp
@@ -61,9 +62,54 @@ if(X11_FOUND)
   target_compile_definitions(kit_sdl PRIVATE KIT_HAVE_XLIB=1)
 endif()
 # libwayland-client: the frames on SDL's wayland driver by their changed rectangles.
+# With wayland-scanner and wayland-protocols, the client code of wp_viewporter,
+# wp_fractional_scale_v1 and xdg_output is generated here, for buffers of an output's
+# exact pixels at a fractional scale; without them the buffers take the next whole scale.
+set(KIT_WAYLAND_PROTOCOLS FALSE)
 if(WAYLAND_CLIENT_FOUND)
   target_link_libraries(kit_sdl PUBLIC PkgConfig::WAYLAND_CLIENT)
   target_compile_definitions(kit_sdl PRIVATE KIT_HAVE_WAYLAND=1)
+  pkg_get_variable(KIT_WAYLAND_PROTOCOLS_DIR wayland-protocols pkgdatadir)
+  pkg_get_variable(KIT_WAYLAND_SCANNER wayland-scanner wayland_scanner)
+  if(NOT KIT_WAYLAND_SCANNER)
+    find_program(KIT_WAYLAND_SCANNER wayland-scanner)
+  endif()
+  set(kit_viewporter_xml ${KIT_WAYLAND_PROTOCOLS_DIR}/stable/viewporter/viewporter.xml)
+  set(kit_fractional_xml
+      ${KIT_WAYLAND_PROTOCOLS_DIR}/staging/fractional-scale/fractional-scale-v1.xml)
+  set(kit_xdg_output_xml
+      ${KIT_WAYLAND_PROTOCOLS_DIR}/unstable/xdg-output/xdg-output-unstable-v1.xml)
+  if(KIT_WAYLAND_SCANNER AND KIT_WAYLAND_PROTOCOLS_DIR AND EXISTS ${kit_viewporter_xml}
+     AND EXISTS ${kit_fractional_xml} AND EXISTS ${kit_xdg_output_xml})
+    enable_language(C)
+    set(kit_protocols_dir ${CMAKE_BINARY_DIR}/generated/wayland)
+    set(kit_protocol_sources)
+    foreach(protocol viewporter fractional-scale-v1 xdg-output-unstable-v1)
+      if(protocol STREQUAL "viewporter")
+        set(xml ${kit_viewporter_xml})
+      elseif(protocol STREQUAL "fractional-scale-v1")
+        set(xml ${kit_fractional_xml})
+      else()
+        set(xml ${kit_xdg_output_xml})
+      endif()
+      add_custom_command(
+        OUTPUT ${kit_protocols_dir}/${protocol}-client-protocol.h
+               ${kit_protocols_dir}/${protocol}-protocol.c
+        COMMAND ${CMAKE_COMMAND} -E make_directory ${kit_protocols_dir}
+        COMMAND ${KIT_WAYLAND_SCANNER} client-header ${xml}
+                ${kit_protocols_dir}/${protocol}-client-protocol.h
+        COMMAND ${KIT_WAYLAND_SCANNER} private-code ${xml}
+                ${kit_protocols_dir}/${protocol}-protocol.c
+        DEPENDS ${xml}
+        COMMENT "Generating the Wayland client code of ${protocol}")
+      list(APPEND kit_protocol_sources ${kit_protocols_dir}/${protocol}-client-protocol.h
+           ${kit_protocols_dir}/${protocol}-protocol.c)
+    endforeach()
+    target_sources(kit_sdl PRIVATE ${kit_protocol_sources})
+    target_include_directories(kit_sdl PRIVATE ${kit_protocols_dir})
+    target_compile_definitions(kit_sdl PRIVATE KIT_HAVE_WAYLAND_PROTOCOLS=1)
+    set(KIT_WAYLAND_PROTOCOLS TRUE)
+  endif()
 else()
   set(WAYLAND_CLIENT_FOUND FALSE)
 endif()
@@ -74,6 +120,7 @@ if(NOT X11_FOUND)
   set(X11_FOUND FALSE)
 endif()
 message(STATUS "SDL core: fontconfig ${Fontconfig_FOUND}, Xlib ${X11_FOUND}, "
-               "wayland-client ${WAYLAND_CLIENT_FOUND}")
+               "wayland-client ${WAYLAND_CLIENT_FOUND}, "
+               "viewporter and fractional scale ${KIT_WAYLAND_PROTOCOLS}")
 add_library(kit_platform ALIAS kit_sdl)
 set(KIT_MAIN_SOURCE kit/sdl/KitMain.cpp)

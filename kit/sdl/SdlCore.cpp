@@ -132,7 +132,9 @@ bool SdlCore::OpenWindow(int* width, int* height, bool fullscreen, WindowFacts* 
     if (std::strcmp(driver, "wayland") == 0)
     {
         hiddenWords = "window out of sight (no frame callback from the compositor for " +
-                      std::to_string(FrameCallbackWatch::kSilenceMs) + " ms)";
+                      std::to_string(FrameCallbackWatch::kSilenceMs) + " ms over " +
+                      std::to_string(FrameCallbackWatch::kUnansweredFrames) +
+                      " frames or more)";
         windowFacts->hiddenWords = hiddenWords.c_str();
         windowFacts->shownWords = "window in sight again (the compositor painted it)";
     }
@@ -206,13 +208,17 @@ void SdlCore::CloseWindow()
         KitLog::Info("frame callbacks: " + std::to_string(shmSurface.FramesAnswered()) +
                      " answered, the window in sight waited at most " +
                      std::to_string(sightWatch.LongestWaitMs()) + " ms for one (out of sight "
-                     "after " + std::to_string(FrameCallbackWatch::kSilenceMs) + " ms)");
+                     "after " + std::to_string(FrameCallbackWatch::kSilenceMs) + " ms over " +
+                     std::to_string(FrameCallbackWatch::kUnansweredFrames) + " frames)");
     texts.Release();
     texts.GetRenderer().Close();
-    shmSurface.Close();
+    // SDL's surface goes first: the compositor may tell it of leaving an output in an
+    // event that names the kit's own wl_output object for it, which SDL ignores unless
+    // the kit destroyed it already.
     if (window)
         SDL_DestroyWindow(window);
     window = nullptr;
+    shmSurface.Close();
     IMG_Quit();
     if (sdlStarted)
         SDL_Quit();
@@ -248,6 +254,10 @@ void SdlCore::HandleEvent(const SDL_Event& event)
     }
     if (event.type != SDL_WINDOWEVENT)
         return;
+    // SDL may have answered the compositor on its surface (a configure acknowledged, a new
+    // scale or viewport): the kit commits it with the next frame.
+    if (WatchingFrames())
+        shmSurface.CommitWindowNext();
     switch (event.window.event)
     {
     case SDL_WINDOWEVENT_CLOSE:
@@ -270,7 +280,12 @@ void SdlCore::HandleEvent(const SDL_Event& event)
         // the whole screen changes the size at once, and the event follows).
         int pixelWidth = 0;
         int pixelHeight = 0;
-        SDL_GetWindowSizeInPixels(window, &pixelWidth, &pixelHeight);
+        if (WatchingFrames())
+            shmSurface.Wants(window, &pixelWidth, &pixelHeight);
+        else
+            SDL_GetWindowSizeInPixels(window, &pixelWidth, &pixelHeight);
+        resizedWidth = pixelWidth;
+        resizedHeight = pixelHeight;
         WindowResized(pixelWidth, pixelHeight);
         FollowWindowState();
         break;
@@ -301,8 +316,19 @@ void SdlCore::WatchFrames()
     // A failed connection is told by the next frame shown, or by the wait.
     if (!WatchingFrames() || !shmSurface.Dispatch())
         return;
+    // A new scale for the window (another output, the user's setting) changes the
+    // buffers' pixels but not the window's size, of which SDL tells nothing.
+    int wantedWidth = 0;
+    int wantedHeight = 0;
+    if (shmSurface.Wants(window, &wantedWidth, &wantedHeight) &&
+        (wantedWidth != resizedWidth || wantedHeight != resizedHeight))
+    {
+        resizedWidth = wantedWidth;
+        resizedHeight = wantedHeight;
+        WindowResized(wantedWidth, wantedHeight);
+    }
     switch (sightWatch.Observe(ElapsedMs(Ticks()), shmSurface.FrameAwaited(),
-                               shmSurface.FramesAnswered()))
+                               shmSurface.FramesAnswered(), shmSurface.FramesOffered()))
     {
     case FrameCallbackWatch::Change::Hidden:
         WindowHidden(true);
@@ -366,8 +392,13 @@ SDL_Surface* SdlCore::WindowSurface()
 {
     if (!shmSurface.IsOpen())
         return SDL_GetWindowSurface(window);
-    // The kit's Wayland buffers follow the window's size in the display's pixels.
-    return shmSurface.Follow(window) ? shmSurface.Target() : nullptr;
+    // The kit's Wayland buffers follow the window's size and the compositor's scale.
+    if (!shmSurface.Follow(window))
+        return nullptr;
+    const std::string note = shmSurface.TakeNote();
+    if (!note.empty())
+        KitLog::Info(note);
+    return shmSurface.Target();
 }
 
 bool SdlCore::TargetPixels(PicturePixels* pixels, const char** whyWhole)

@@ -79,4 +79,7 @@ private:
     FrameCallbackWatch sightWatch;
     // The log's words for the window going out of sight and back on Wayland.
     std::string hiddenWords;
+    // The size in pixels last reported to WindowResized.
+    int resizedWidth = 0;
+    int resizedHeight = 0;
 };

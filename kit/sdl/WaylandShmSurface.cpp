@@ -7,9 +7,15 @@
 #include <sys/mman.h>
 #include <unistd.h>
 #include <wayland-client.h>
+#if KIT_HAVE_WAYLAND_PROTOCOLS
+#include "fractional-scale-v1-client-protocol.h"
+#include "viewporter-client-protocol.h"
+#endif
 
 #include <algorithm>
 #include <cerrno>
+#include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <limits>
 
@@ -21,6 +27,8 @@ struct Globals
     wl_shm* shm = nullptr;
     wl_compositor* compositor = nullptr;
     wl_subcompositor* subcompositor = nullptr;
+    wp_viewporter* viewporter = nullptr;
+    wp_fractional_scale_manager_v1* fractionalManager = nullptr;
 };
 
 // wl_surface.damage_buffer came with version 4 of the compositor's surfaces.
@@ -41,6 +49,15 @@ void Global(void* data, wl_registry* registry, std::uint32_t name, const char* i
              !globals->subcompositor)
         globals->subcompositor = static_cast<wl_subcompositor*>(
             wl_registry_bind(registry, name, &wl_subcompositor_interface, 1));
+#if KIT_HAVE_WAYLAND_PROTOCOLS
+    else if (std::strcmp(interface, wp_viewporter_interface.name) == 0 && !globals->viewporter)
+        globals->viewporter = static_cast<wp_viewporter*>(
+            wl_registry_bind(registry, name, &wp_viewporter_interface, 1));
+    else if (std::strcmp(interface, wp_fractional_scale_manager_v1_interface.name) == 0 &&
+             !globals->fractionalManager)
+        globals->fractionalManager = static_cast<wp_fractional_scale_manager_v1*>(
+            wl_registry_bind(registry, name, &wp_fractional_scale_manager_v1_interface, 1));
+#endif
 }
 
 void GlobalRemoved(void*, wl_registry*, std::uint32_t)
@@ -49,21 +66,36 @@ void GlobalRemoved(void*, wl_registry*, std::uint32_t)
 
 const wl_registry_listener kRegistryListener = {Global, GlobalRemoved};
 
-// The window's size in the display's pixels into *width and *height; returns the pixels
-// a window unit, more than 1 on a scaled output where SDL reports more pixels than units.
-int PixelSize(SDL_Window* window, int* width, int* height)
+// A shared memory file of bytes bytes mapped into *memory; the file descriptor, or -1 with
+// the reason in *whyNot.
+int MapMemory(const char* name, std::size_t bytes, void** memory, std::string* whyNot)
 {
-    int units = 0;
-    SDL_GetWindowSizeInPixels(window, width, height);
-    SDL_GetWindowSize(window, &units, nullptr);
-    return units > 0 && *width >= units ? *width / units : 1;
+    const int fd = memfd_create(name, MFD_CLOEXEC);
+    if (fd < 0 || bytes > static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max()) ||
+        ftruncate(fd, static_cast<off_t>(bytes)) != 0 ||
+        (*memory = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0)) == MAP_FAILED)
+    {
+        *memory = nullptr;
+        *whyNot = std::string("no shared memory for the frame's buffers: ") + std::strerror(errno);
+        if (fd >= 0)
+            close(fd);
+        return -1;
+    }
+    return fd;
 }
+
 const wl_buffer_listener kBufferListener = {
     [](void* data, wl_buffer* buffer) { WaylandShmSurface::Released(data, buffer); }};
 const wl_callback_listener kFrameListener = {
     [](void* data, wl_callback* callback, std::uint32_t) {
         WaylandShmSurface::Painted(data, callback);
     }};
+#if KIT_HAVE_WAYLAND_PROTOCOLS
+const wp_fractional_scale_v1_listener kFractionalListener = {
+    [](void* data, wp_fractional_scale_v1* scale, std::uint32_t scale120) {
+        WaylandShmSurface::PreferredScale(data, scale, scale120);
+    }};
+#endif
 }
 
 void WaylandShmSurface::Released(void* data, wl_buffer* buffer)
@@ -81,6 +113,11 @@ void WaylandShmSurface::Painted(void* data, wl_callback* callback)
     if (self->frameCallback == callback)
         self->frameCallback = nullptr;
     ++self->framesAnswered;
+}
+
+void WaylandShmSurface::PreferredScale(void* data, wp_fractional_scale_v1*, std::uint32_t scale120)
+{
+    static_cast<WaylandShmSurface*>(data)->scale120 = scale120;
 }
 
 bool WaylandShmSurface::Open(SDL_Window* window, std::string* whyNot)
@@ -117,6 +154,8 @@ bool WaylandShmSurface::Open(SDL_Window* window, std::string* whyNot)
     shm = globals.shm;
     compositor = globals.compositor;
     subcompositor = globals.subcompositor;
+    viewporter = globals.viewporter;
+    fractionalManager = globals.fractionalManager;
     if (!answered || !shm || !compositor || !subcompositor)
     {
         *whyNot = !answered     ? "the compositor did not answer"
@@ -156,10 +195,26 @@ bool WaylandShmSurface::Open(SDL_Window* window, std::string* whyNot)
     wl_surface_set_input_region(surface, none);
     wl_region_destroy(none);
     windowSurface = info.info.wl.surface;
-    int pixelWidth = 0;
-    int pixelHeight = 0;
-    SetScale(PixelSize(window, &pixelWidth, &pixelHeight));
-    if (!MakeBuffers(pixelWidth, pixelHeight, whyNot))
+    sdlWindow = window;
+#if KIT_HAVE_WAYLAND_PROTOCOLS
+    // The kit's surface is sized by a viewport of the window's logical size, its buffers
+    // of any pixels; the compositor tells its scale for the surface where it can.
+    if (viewporter)
+        viewport = wp_viewporter_get_viewport(viewporter, surface);
+    if (viewport && fractionalManager)
+    {
+        fractional = wp_fractional_scale_manager_v1_get_fractional_scale(fractionalManager, surface);
+        if (fractional)
+            wp_fractional_scale_v1_add_listener(fractional, &kFractionalListener, this);
+    }
+#endif
+    if (!outputs.Open(display, queue, surface))
+    {
+        *whyNot = "the compositor did not answer";
+        Close();
+        return false;
+    }
+    if (!FollowWindowPicture(whyNot) || !MakeBuffers(LayoutFor(window), whyNot))
     {
         Close();
         return false;
@@ -167,30 +222,129 @@ bool WaylandShmSurface::Open(SDL_Window* window, std::string* whyNot)
     // The window shows once its own surface has a picture (black, under the frames);
     // its sub-surface shows only then.
     wl_surface_commit(windowSurface);
+    windowCommitDue = false;
     return true;
 }
 
-bool WaylandShmSurface::MakeBuffers(int widthValue, int heightValue, std::string* whyNot)
+WaylandShmSurface::Layout WaylandShmSurface::LayoutFor(SDL_Window* window) const
+{
+    Layout layout;
+    int sdlWidth = 0;
+    int sdlHeight = 0;
+    SDL_GetWindowSize(window, &layout.logicalWidth, &layout.logicalHeight);
+    SDL_GetWindowSizeInPixels(window, &sdlWidth, &sdlHeight);
+    layout.logicalWidth = std::max(layout.logicalWidth, 1);
+    layout.logicalHeight = std::max(layout.logicalHeight, 1);
+    if (viewport && scale120 > 0)
+    {
+        // The compositor's own scale: the output's exact pixels, rounded as the fractional
+        // scale's protocol asks.
+        layout.width = static_cast<int>((static_cast<std::int64_t>(layout.logicalWidth) * scale120 + 60) / 120);
+        layout.height = static_cast<int>((static_cast<std::int64_t>(layout.logicalHeight) * scale120 + 60) / 120);
+        layout.width = std::max(layout.width, 1);
+        layout.height = std::max(layout.height, 1);
+        return layout;
+    }
+    // The outputs' scale under the kit's surface, or before it stands on any, SDL's pixels
+    // a unit: a whole scale from wl_output, or SDL's estimate from xdg_output's logical
+    // size. A hundredth off a whole scale is rounding.
+    double estimate = outputs.Scale();
+    bool fromLogicalSize = outputs.ScaleFromLogicalSize();
+    const bool whole = [&] {
+        if (estimate <= 0.0)
+            estimate = static_cast<double>(std::max(sdlWidth, 1)) / layout.logicalWidth;
+        return std::fabs(estimate - std::round(estimate)) <= 0.01;
+    }();
+    if (outputs.Scale() <= 0.0)
+        fromLogicalSize = !whole;
+    layout.estimate = estimate;
+    layout.fractionalUntold = !whole;
+    if (viewport && (whole || fromLogicalSize))
+    {
+        const double shown = whole ? std::round(estimate) : estimate;
+        layout.byLogicalSize = !whole;
+        layout.width = std::max(1, static_cast<int>(std::lround(layout.logicalWidth * shown)));
+        layout.height = std::max(1, static_cast<int>(std::lround(layout.logicalHeight * shown)));
+        return layout;
+    }
+    const int next = std::max(1, static_cast<int>(std::ceil(estimate - 0.01)));
+    layout.width = layout.logicalWidth * next;
+    layout.height = layout.logicalHeight * next;
+    layout.bufferScale = viewport ? 1 : next;
+    return layout;
+}
+
+bool WaylandShmSurface::Wants(SDL_Window* window, int* wantedWidth, int* wantedHeight) const
+{
+    const Layout layout = LayoutFor(window);
+    *wantedWidth = layout.width;
+    *wantedHeight = layout.height;
+    return !target || layout.width != width || layout.height != height ||
+           layout.logicalWidth != logicalWidth || layout.logicalHeight != logicalHeight;
+}
+
+std::string WaylandShmSurface::TakeNote()
+{
+    std::string taken;
+    taken.swap(note);
+    return taken;
+}
+
+bool WaylandShmSurface::FollowWindowPicture(std::string* whyNot)
+{
+    int sdlWidth = 0;
+    int sdlHeight = 0;
+    SDL_GetWindowSizeInPixels(sdlWindow, &sdlWidth, &sdlHeight);
+    sdlWidth = std::max(sdlWidth, 1);
+    sdlHeight = std::max(sdlHeight, 1);
+    if (windowBuffer && sdlWidth == windowWidth && sdlHeight == windowHeight)
+        return true;
+    FreeWindowPicture();
+    // SDL's surface keeps SDL's buffer scale and viewport, which take a picture of SDL's
+    // size in pixels; it lies under the frames, black.
+    const std::size_t rowBytes = static_cast<std::size_t>(sdlWidth) * 4;
+    windowMemoryBytes = rowBytes * static_cast<std::size_t>(sdlHeight);
+    const int fd = MapMemory("kit-window", windowMemoryBytes, &windowMemory, whyNot);
+    if (fd < 0)
+        return false;
+    wl_shm_pool* pool = wl_shm_create_pool(shm, fd, static_cast<std::int32_t>(windowMemoryBytes));
+    close(fd);
+    windowBuffer = wl_shm_pool_create_buffer(pool, 0, sdlWidth, sdlHeight,
+                                             static_cast<std::int32_t>(rowBytes),
+                                             WL_SHM_FORMAT_XRGB8888);
+    wl_shm_pool_destroy(pool);
+    windowWidth = sdlWidth;
+    windowHeight = sdlHeight;
+    wl_surface_attach(windowSurface, windowBuffer, 0, 0);
+    wl_surface_damage_buffer(windowSurface, 0, 0, windowWidth, windowHeight);
+    windowCommitDue = true;
+    return true;
+}
+
+void WaylandShmSurface::FreeWindowPicture()
+{
+    // The compositor keeps what it has of a destroyed buffer until the next one comes.
+    if (windowBuffer)
+        wl_buffer_destroy(windowBuffer);
+    windowBuffer = nullptr;
+    if (windowMemory)
+        munmap(windowMemory, windowMemoryBytes);
+    windowMemory = nullptr;
+    windowWidth = 0;
+    windowHeight = 0;
+}
+
+bool WaylandShmSurface::MakeBuffers(const Layout& layout, std::string* whyNot)
 {
     FreeBuffers();
-    width = widthValue > 0 ? widthValue : 1;
-    height = heightValue > 0 ? heightValue : 1;
+    width = layout.width;
+    height = layout.height;
     stride = static_cast<std::size_t>(width) * 4;
     bufferBytes = stride * static_cast<std::size_t>(height);
-    // The frames' buffers, then the window surface's own.
-    memoryBytes = bufferBytes * (kBuffers + 1);
-    const int fd = memfd_create("kit-frame", MFD_CLOEXEC);
-    if (fd < 0 || memoryBytes > static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max()) ||
-        ftruncate(fd, static_cast<off_t>(memoryBytes)) != 0 ||
-        (memory = mmap(nullptr, memoryBytes, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0)) ==
-            MAP_FAILED)
-    {
-        memory = nullptr;
-        if (fd >= 0)
-            close(fd);
-        *whyNot = std::string("no shared memory for the frame's buffers: ") + std::strerror(errno);
+    memoryBytes = bufferBytes * kBuffers;
+    const int fd = MapMemory("kit-frame", memoryBytes, &memory, whyNot);
+    if (fd < 0)
         return false;
-    }
     wl_shm_pool* pool = wl_shm_create_pool(shm, fd, static_cast<std::int32_t>(memoryBytes));
     close(fd);
     for (int index = 0; index < kBuffers; ++index)
@@ -203,9 +357,6 @@ bool WaylandShmSurface::MakeBuffers(int widthValue, int heightValue, std::string
                                                 WL_SHM_FORMAT_XRGB8888);
         wl_buffer_add_listener(each.buffer, &kBufferListener, this);
     }
-    windowBuffer = wl_shm_pool_create_buffer(
-        pool, static_cast<std::int32_t>(bufferBytes * kBuffers), width, height,
-        static_cast<std::int32_t>(stride), WL_SHM_FORMAT_XRGB8888);
     wl_shm_pool_destroy(pool);
     // XRGB8888 is the frame buffer's own layout (B, G, R, unshown in memory), which
     // every compositor supports.
@@ -216,9 +367,40 @@ bool WaylandShmSurface::MakeBuffers(int widthValue, int heightValue, std::string
         return false;
     }
     SDL_SetSurfaceBlendMode(target, SDL_BLENDMODE_NONE);
-    // SDL's surface takes its black picture of the new size with the next commit.
-    wl_surface_attach(windowSurface, windowBuffer, 0, 0);
-    wl_surface_damage_buffer(windowSurface, 0, 0, width, height);
+    // The surface's size in logical units, whatever its buffers' pixels: the viewport's
+    // destination, or the buffer scale where there is no viewport. Both take effect with
+    // the next buffer attached.
+#if KIT_HAVE_WAYLAND_PROTOCOLS
+    if (viewport && (layout.logicalWidth != logicalWidth || layout.logicalHeight != logicalHeight))
+        wp_viewport_set_destination(viewport, layout.logicalWidth, layout.logicalHeight);
+#endif
+    logicalWidth = layout.logicalWidth;
+    logicalHeight = layout.logicalHeight;
+    if (layout.bufferScale != scale)
+    {
+        wl_surface_set_buffer_scale(surface, layout.bufferScale);
+        scale = layout.bufferScale;
+    }
+    if (layout.fractionalUntold && !noted)
+    {
+        char words[400];
+        if (layout.byLogicalSize)
+            std::snprintf(words, sizeof words,
+                          "the compositor tells clients no fractional scale (no "
+                          "wp_fractional_scale_v1): the frames' buffers are of %d x %d pixels, "
+                          "by the output's scale of %.3g that its logical size (xdg_output) "
+                          "tells",
+                          width, height, layout.estimate);
+        else
+            std::snprintf(words, sizeof words,
+                          "the compositor tells clients no fractional scale (no "
+                          "wp_fractional_scale_v1, no logical size of the output): the output's "
+                          "is about %.3g, the frames' buffers are of %d x %d pixels, the next "
+                          "whole scale, and the compositor scales them down to it",
+                          layout.estimate, width, height);
+        note = words;
+        noted = true;
+    }
     return true;
 }
 
@@ -230,9 +412,6 @@ void WaylandShmSurface::FreeBuffers()
             wl_buffer_destroy(each.buffer);
         each = Buffer{};
     }
-    if (windowBuffer)
-        wl_buffer_destroy(windowBuffer);
-    windowBuffer = nullptr;
     if (memory)
         munmap(memory, memoryBytes);
     memory = nullptr;
@@ -242,38 +421,52 @@ void WaylandShmSurface::FreeBuffers()
     history.Forget();
 }
 
-void WaylandShmSurface::SetScale(int bufferScale)
-{
-    if (bufferScale == scale)
-        return;
-    wl_surface_set_buffer_scale(surface, bufferScale);
-    wl_surface_set_buffer_scale(windowSurface, bufferScale);
-    scale = bufferScale;
-}
-
 bool WaylandShmSurface::Follow(SDL_Window* window)
 {
     if (!surface)
         return SDL_SetError("the Wayland frame buffers are not open") == 0;
-    int pixelWidth = 0;
-    int pixelHeight = 0;
-    SetScale(PixelSize(window, &pixelWidth, &pixelHeight));
-    if (target && pixelWidth == width && pixelHeight == height)
-        return true;
     std::string whyNot;
-    if (!MakeBuffers(pixelWidth, pixelHeight, &whyNot))
-        return SDL_SetError("cannot size the Wayland frame buffers to %d x %d: %s", pixelWidth,
-                            pixelHeight, whyNot.c_str()) == 0;
+    if (!FollowWindowPicture(&whyNot))
+        return SDL_SetError("cannot size the window's Wayland picture: %s", whyNot.c_str()) == 0;
+    int wantedWidth = 0;
+    int wantedHeight = 0;
+    if (!Wants(window, &wantedWidth, &wantedHeight))
+        return true;
+    if (!MakeBuffers(LayoutFor(window), &whyNot))
+        return SDL_SetError("cannot size the Wayland frame buffers to %d x %d: %s", wantedWidth,
+                            wantedHeight, whyNot.c_str()) == 0;
     return true;
 }
 
 void WaylandShmSurface::Close()
 {
+    outputs.Close();
     FreeBuffers();
+    FreeWindowPicture();
     if (frameCallback)
         wl_callback_destroy(frameCallback);
     frameCallback = nullptr;
     framesAnswered = 0;
+    framesOffered = 0;
+#if KIT_HAVE_WAYLAND_PROTOCOLS
+    if (fractional)
+        wp_fractional_scale_v1_destroy(fractional);
+    if (viewport)
+        wp_viewport_destroy(viewport);
+    if (fractionalManager)
+        wp_fractional_scale_manager_v1_destroy(fractionalManager);
+    if (viewporter)
+        wp_viewporter_destroy(viewporter);
+#endif
+    fractional = nullptr;
+    viewport = nullptr;
+    fractionalManager = nullptr;
+    viewporter = nullptr;
+    scale120 = 0;
+    logicalWidth = 0;
+    logicalHeight = 0;
+    windowCommitDue = false;
+    sdlWindow = nullptr;
     if (subsurface)
         wl_subsurface_destroy(subsurface);
     subsurface = nullptr;
@@ -365,10 +558,16 @@ void WaylandShmSurface::AskFrame()
 void WaylandShmSurface::Commit()
 {
     wl_surface_commit(surface);
-    // SDL's surface too, with what SDL and its decorations left pending there (their
-    // pictures, an answer to the compositor's configure). SDL's whole damage with it
-    // lies under the frames, which are opaque: a compositor draws nothing for it.
-    wl_surface_commit(windowSurface);
+    // SDL's surface only with something new: its picture of a new size, or what SDL left
+    // pending there after a window event (an answer to the compositor's configure, a new
+    // scale or viewport). Its picture is first made to fit SDL's size in pixels, which
+    // SDL's pending viewport may have changed.
+    if (!windowCommitDue)
+        return;
+    std::string whyNot;
+    if (FollowWindowPicture(&whyNot))
+        wl_surface_commit(windowSurface);
+    windowCommitDue = false;
 }
 
 bool WaylandShmSurface::Dispatch()
@@ -405,9 +604,10 @@ bool WaylandShmSurface::Show(const SDL_Rect* rects, int count)
         return SDL_SetError("the Wayland frame buffers are not open") == 0;
     // A frame that changed nothing still asks when the window is next painted, so that
     // a still picture also tells whether it is shown.
+    ++framesOffered;
     if (count == 0)
     {
-        if (frameCallback)
+        if (frameCallback && !windowCommitDue)
             return true;
         AskFrame();
         Commit();
@@ -456,6 +656,18 @@ bool WaylandShmSurface::Follow(SDL_Window*)
     return SDL_SetError("built without libwayland-client") == 0;
 }
 
+bool WaylandShmSurface::Wants(SDL_Window*, int* wantedWidth, int* wantedHeight) const
+{
+    *wantedWidth = 0;
+    *wantedHeight = 0;
+    return false;
+}
+
+std::string WaylandShmSurface::TakeNote()
+{
+    return "";
+}
+
 bool WaylandShmSurface::Show(const SDL_Rect*, int)
 {
     return SDL_SetError("built without libwayland-client") == 0;
@@ -476,6 +688,10 @@ void WaylandShmSurface::Released(void*, wl_buffer*)
 }
 
 void WaylandShmSurface::Painted(void*, wl_callback*)
+{
+}
+
+void WaylandShmSurface::PreferredScale(void*, wp_fractional_scale_v1*, std::uint32_t)
 {
 }
 #endif

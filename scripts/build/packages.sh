@@ -12,6 +12,7 @@ these packages with the system's own tool, then run the script again:
     for the tests: libgtest-dev libgmock-dev libbenchmark-dev zlib1g-dev
                    xvfb xauth xfonts-base xdotool x11-utils imagemagick twm openbox
                    weston xwayland valgrind lintian desktop-file-utils file dpkg-dev
+                   wayland-protocols libwayland-bin sway grim wtype kwin-wayland mutter dbus
   Fedora:          sudo dnf install cmake gcc-c++ make pkgconf python3 SDL2-devel
                    SDL2_image-devel SDL2_ttf-devel fontconfig-devel libX11-devel
                    stb-devel liberation-sans-fonts zenity
