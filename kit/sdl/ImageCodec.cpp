@@ -27,7 +27,8 @@ struct SurfaceDeleter
 using SurfacePtr = std::unique_ptr<SDL_Surface, SurfaceDeleter>;
 
 // libpng prints its own account of a broken file ("libpng error: IDAT: CRC error") on
-// stderr before SDL_image gives up; one line per complaint, joined for the log.
+// stderr before SDL_image gives up; one line per complaint, joined for the log. Its words
+// may quote the file's own bytes (an ICC profile's name), which come back printable.
 std::string OneLine(const std::string& text)
 {
     std::string line;
@@ -40,7 +41,7 @@ std::string OneLine(const std::string& text)
         else
             line += c;
     }
-    return line;
+    return KitLog::Printable(line);
 }
 }
 
