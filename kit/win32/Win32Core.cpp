@@ -87,6 +87,9 @@ bool Win32Core::OpenWindow(int* width, int* height, bool fullscreen, WindowFacts
     WNDCLASSEXW description{};
     description.cbSize = sizeof description;
     description.lpfnWndProc = &Win32Core::WindowProcedure;
+    // A device context of the window's own, kept for the run: no GetDC and ReleaseDC a
+    // frame (each of which Wine answers by reading the X resources again).
+    description.style = CS_OWNDC;
     description.hInstance = instance;
     description.hCursor = LoadCursor(nullptr, IDC_ARROW);
     // The program's icon, drawn from the sprite's art, in the sizes Windows asks for;
@@ -270,9 +273,11 @@ LRESULT Win32Core::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
         }
         break;
     case WM_SETFOCUS:
+        focused = true;
         FocusGained();
         return 0;
     case WM_KILLFOCUS:
+        focused = false;
         Keys().Forget();
         return 0;
     case WM_SIZE:
@@ -380,12 +385,9 @@ void Win32Core::DrawText(const PicturePixels& onto, int x, int y, const DamageRe
 
 bool Win32Core::SendFrame(const DamageRect* rects, int count)
 {
-    HDC target = GetDC(window);
-    if (!target)
-        return false;
-    const bool sent = pixels.Send(target, rects, count);
-    ReleaseDC(window, target);
-    return sent;
+    if (!windowDc)
+        windowDc = GetDC(window);
+    return windowDc && pixels.Send(windowDc, rects, count);
 }
 
 PicturePixels Win32Core::CheckPixels(int width, int height)
@@ -438,12 +440,16 @@ void Win32Core::WaitForNextFrame(std::uint64_t sleepMs)
 
 bool Win32Core::HasFocus()
 {
-    return window && GetFocus() == window;
+    // Told by WM_SETFOCUS and WM_KILLFOCUS, rather than asked of the system each frame.
+    return window && focused;
 }
 
 bool Win32Core::ReadKeysDown(std::uint8_t state[256])
 {
-    return GetKeyboardState(state) != 0;
+    // The keys this window saw go down and not up, from its own messages: the system's
+    // whole keyboard state is not asked for each frame.
+    Keys().Down(state);
+    return true;
 }
 
 int Win32Core::ShowMessageBox(const char* text, const char* title)
@@ -467,6 +473,8 @@ bool Win32Core::SetFullscreen(bool on)
 void Win32Core::CloseWindow()
 {
     framesOpen = false;
+    // The window's own device context goes with the window.
+    windowDc = nullptr;
     if (window)
         DestroyWindow(window);
     window = nullptr;

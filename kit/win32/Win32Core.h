@@ -66,6 +66,10 @@ private:
 
     HINSTANCE instance = nullptr;
     HWND window = nullptr;
+    // The window's own device context (CS_OWNDC), taken at the first frame.
+    HDC windowDc = nullptr;
+    // Whether the window has the keyboard focus, as its messages told.
+    bool focused = false;
     ATOM windowClass = 0;
     DisplayDensity density;
     // The monitor's dots per inch, followed through WM_DPICHANGED.
