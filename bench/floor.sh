@@ -99,11 +99,18 @@ launch() {
 
 # finish WAY CLIENT PID [OUTPUT]: ends the client (PID, a child of this shell) and sets
 # client_rate to its frame rate over the whole run: from the kit's log, or from the
-# floor's last line in OUTPUT (KIT_RUN_OUTPUT unless given).
+# floor's last line in OUTPUT (KIT_RUN_OUTPUT unless given). Where the program runs
+# under another process, finish_after names the program, waited for as well.
 finish() {
   local way="$1" client="$2" pid="$3" output="${4:-$KIT_RUN_OUTPUT}"
   if [ "$client" = program ]; then
     kit_run_escape "$way" "$pid" bench-floor
+    local tries
+    for tries in $(seq 100); do
+      [ -n "${finish_after:-}" ] && kill -0 "$finish_after" 2>/dev/null || break
+      sleep 0.1
+    done
+    finish_after=""
     client_rate=$(sed -n 's/.* \([0-9.]*\) frames per second.*/\1/p' "$kit_log" | head -1)
   else
     kill -TERM "$pid"
@@ -157,7 +164,7 @@ count_calls() {
   done
   wait "${tracers[@]}" || true
   finish "$way" "$client" "$client_pid"
-  echo "$client_rate ${files[*]}"
+  echo "${client_rate:--} ${files[*]}"
 }
 
 # count_protocol WAY CLIENT: a run with the client's display protocol written out
@@ -178,22 +185,24 @@ count_protocol() {
     launch "$way" "$client" env WAYLAND_DEBUG=client
   fi
   sleep "$warmup"
+  # Under xtrace, the client is xtrace's child.
+  local traced="$client_pid"
+  [ "$way" != x11 ] || traced=$(pgrep -P "$client_pid" | head -1)
   tally() {
     if [ "$way" = x11 ]; then
       python3 - "$log" <<'PY'
 import sys
 requests = replies = events = 0
+# "000:<:SEQ: LENGTH: Request...", "000:>:SEQ:LENGTH: Reply to ...", "000:>:SEQ: Event ...".
 for line in open(sys.argv[1], errors="replace"):
-    parts = line.split(":", 4)
-    if len(parts) < 5:
+    parts = line.split(":", 3)
+    if len(parts) < 4:
         continue
     if parts[1] == "<":
         requests += 1
     elif parts[1] == ">":
-        if "Reply to" in parts[4]:
-            replies += 1
-        elif "Event" in parts[4]:
-            events += 1
+        replies += " Reply to " in parts[3]
+        events += parts[3].startswith(" Event ")
 print(requests, replies, events)
 PY
     else
@@ -219,16 +228,18 @@ PY
   sleep "$count_seconds"
   after=$(tally)
   if [ "$way" = x11 ] && [ "$client" = floor ]; then
-    # The floor runs under xtrace: it is the one to end, and xtrace ends with it.
-    kill -TERM "$(pgrep -P "$client_pid" | head -1)"
+    # The floor is the one to end, and xtrace ends with it.
+    kill -TERM "$traced"
     wait "$client_pid" || true
     client_pid=""
     client_rate=$(awk '/^frames / { printf "%.2f", $2 / $4 }' "$KIT_RUN_OUTPUT")
   else
+    # xtrace may end when the program leaves the X server, before the program has
+    # written its log: the program itself is waited for too.
+    [ "$way" != x11 ] || finish_after="$traced"
     finish "$way" "$client" "$client_pid" "$log"
   fi
-  echo -n "$client_rate"
-  echo " $before $after"
+  echo "${client_rate:--} $before $after"
 }
 
 : >"$work/results"
@@ -301,8 +312,11 @@ print(f"\nPer frame, from counting runs of {count_seconds:.0f} s (perf trace -s;
       " WAYLAND_DEBUG on Wayland):")
 for line in open(counts):
     f = line.split()
-    kind, way, client, rate = f[0], f[1], f[2], float(f[3])
-    frames = rate * count_seconds
+    kind, way, client = f[0], f[1], f[2]
+    if len(f) < 4 or f[3] == "-":
+        print(f"  {way:8} {client:7}: the counting run ({kind}) gave no frame rate")
+        continue
+    frames = float(f[3]) * count_seconds
     if kind == "calls":
         tallies = [calls(path) for path in f[4:8]]
         per = [sum(t.values()) / frames for t in tallies]
