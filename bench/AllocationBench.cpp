@@ -7,7 +7,7 @@
 #include "bench/BenchScreen.h"
 #include "bench/BenchWorld.h"
 #include "kit/KitCore.h"
-#include "kit/sdl/SdlCore.h"
+#include "kit/PlatformCore.h"
 
 #include <SDL.h>
 #include <benchmark/benchmark.h>
@@ -16,6 +16,7 @@
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 
 namespace
 {
@@ -25,8 +26,8 @@ namespace
 void SteadyStateAllocations(benchmark::State& state)
 {
     SDL_SetHint(kPacingHint, "0");
-    SdlCore core;
-    BenchWorld scene(core);
+    const std::unique_ptr<KitCore> core = MakePlatformCore();
+    BenchWorld scene(*core);
     if (!scene.Opened())
     {
         state.SkipWithError("the SDL core did not open its window");
@@ -42,7 +43,7 @@ void SteadyStateAllocations(benchmark::State& state)
             const std::uint64_t newBefore = AllocationCounter::NewCalls();
             const std::uint64_t sdlBefore = AllocationCounter::SdlCalls();
             const int outstandingBefore = SDL_GetNumAllocations();
-            if (!core.Update())
+            if (!core->Update())
                 return false;
             const float lastStep = world->lastUpdateTime;
             world->RunFrame();

@@ -13,7 +13,7 @@
 #include "bench/BenchWorld.h"
 #include "bench/SystemCpu.h"
 #include "kit/KitCore.h"
-#include "kit/sdl/SdlCore.h"
+#include "kit/PlatformCore.h"
 #include "kit/time/SteppedClock.h"
 
 #include <SDL.h>
@@ -21,6 +21,7 @@
 
 #include <chrono>
 #include <iterator>
+#include <memory>
 #include <string>
 #include <utility>
 
@@ -135,26 +136,26 @@ void BarePresent(benchmark::State& state, PresentPath path, bool acceleration)
 void KitUpdate(benchmark::State& state)
 {
     SDL_SetHint(kPacingHint, "0");
-    SdlCore core;
+    const std::unique_ptr<KitCore> core = MakePlatformCore();
     int width = kScreenWidth;
     int height = kScreenHeight;
-    if (!core.Initialise(&width, &height, false, 3, 3, 3))
+    if (!core->Initialise(&width, &height, false, 3, 3, 3))
     {
         state.SkipWithError("the SDL core did not open its window");
         return;
     }
-    core.SetFPSDisplay(true, 0, 0);
-    FillPattern(core.GetScreenPointer());
+    core->SetFPSDisplay(true, 0, 0);
+    FillPattern(core->GetScreenPointer());
     const KitColour white{255, 255, 255, 255};
     for (int i = 0; i < 30; ++i)
     {
-        core.RenderText(0, 13, white, kExitHint);
-        core.Update();
+        core->RenderText(0, 13, white, kExitHint);
+        core->Update();
     }
     for (auto _ : state)
     {
-        core.RenderText(0, 13, white, kExitHint);
-        if (!core.Update())
+        core->RenderText(0, 13, white, kExitHint);
+        if (!core->Update())
         {
             state.SkipWithError("the SDL core's Update returned false");
             break;
@@ -191,8 +192,8 @@ void KitWorld(benchmark::State& state, bool paced, WindowSize size)
     // move and most frames would show nothing new; the stepped clock moves 16 ms a frame,
     // as at 60 Hz, so that every frame is a moving one.
     SDL_SetHint(SteppedClock::kOption, paced ? "" : "16");
-    SdlCore core;
-    BenchWorld scene(core);
+    const std::unique_ptr<KitCore> core = MakePlatformCore();
+    BenchWorld scene(*core);
     if (!scene.Opened())
     {
         state.SkipWithError("the SDL core did not open its window");
@@ -202,7 +203,7 @@ void KitWorld(benchmark::State& state, bool paced, WindowSize size)
         C_World* world = scene.World();
         world->Populate();
         SizeWindow(size);
-        for (int i = 0; i < 30 && core.Update(); ++i)
+        for (int i = 0; i < 30 && core->Update(); ++i)
             world->RunFrame();
         int width = 0;
         int height = 0;
@@ -217,7 +218,7 @@ void KitWorld(benchmark::State& state, bool paced, WindowSize size)
             {
                 do
                 {
-                    if (!core.Update())
+                    if (!core->Update())
                     {
                         state.SkipWithError("the SDL core's Update returned false");
                         break;

@@ -9,7 +9,7 @@
 #include "bench/BenchScreen.h"
 #include "bench/RecordedRun.h"
 #include "bench/SystemCpu.h"
-#include "kit/sdl/FontLocator.h"
+#include "kit/text/FontLocator.h"
 
 #include <SDL.h>
 #include <SDL_image.h>

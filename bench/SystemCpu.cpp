@@ -24,7 +24,12 @@ void SystemCpu::Sync() const
 
 bool SystemCpu::Start(benchmark::State& state)
 {
-    server.Start(window);
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (window && SDL_GetWindowWMInfo(window, &info) == SDL_TRUE && info.subsystem == SDL_SYSWM_X11)
+        server.Start(ConnectionNumber(info.info.x11.display), ServerCpu::Server::X);
+    else
+        server.Unmeasured("not an X11 window");
     if (!server.Known())
     {
         state.SkipWithError(("the X server's CPU: " + server.Reason()).c_str());

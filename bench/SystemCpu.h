@@ -1,9 +1,10 @@
 #pragma once
 // The CPU time of a whole system showing frames: this process and the X server that
-// shows its window (found and read by the kit's DisplayServerCpu), between Start and
-// Stop, each after a round trip that lets the server finish what it was sent.
+// shows its window (the peer of the window's X connection, read by the kit's ServerCpu),
+// between Start and Stop, each after a round trip that lets the server finish what it
+// was sent.
 
-#include "kit/sdl/DisplayServerCpu.h"
+#include "kit/posix/ServerCpu.h"
 
 #include <SDL.h>
 #include <benchmark/benchmark.h>
@@ -31,7 +32,7 @@ private:
     void Sync() const;
 
     SDL_Window* window;
-    DisplayServerCpu server;
+    ServerCpu server;
     double programStartMs = 0.0;
     double serverStartMs = 0.0;
     std::chrono::steady_clock::time_point startedAt;

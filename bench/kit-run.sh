@@ -60,7 +60,7 @@ else:
     if shown:
         whole, partial, area = int(shown.group(1)), int(shown.group(2)), shown.group(3)
         share = f"{100 * partial / max(1, whole + partial):.1f} % of frames by rectangles, {area} % of the frame each"
-    resized = re.search(r"first frame at (\d+ x \d+) shown ([0-9.]+) ms after the resize", text)
+    resized = re.search(r"frames shown in (\d+ x \d+) window pixels, the frame at [0-9.]+ : 1, (\d+) ms after the resize", text)
     if resized:
         share = f"first frame at {resized.group(1)} {resized.group(2)} ms after the switch, " + share
 frames = rate * elapsed_ns / 1e9

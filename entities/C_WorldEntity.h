@@ -2,8 +2,8 @@
 // The abstract base of everything that lives in the world. The world drives its
 // entities only through these virtual operations.
 
-#include "entities/C_Rect.h"
 #include "entities/C_Vector2.h"
+#include "graphics/C_Rect.h"
 
 #include <memory>
 #include <vector>

@@ -2,8 +2,8 @@
 // The one object that knows the frame buffer and owns every loaded sprite.
 // Pixels are 4 bytes in memory order blue, green, red, alpha; rows without gaps.
 
-#include "entities/C_Rect.h"
 #include "graphics/C_DrawRecord.h"
+#include "graphics/C_Rect.h"
 #include "graphics/C_Sprite.h"
 
 #include <cstdint>

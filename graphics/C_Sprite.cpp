@@ -3,12 +3,10 @@
 #include "graphics/BlendKernelChoice.h"
 
 #include "kit/KitCore.h"
-#include "kit/KitLog.h"
 
 #include <algorithm>
 #include <cstring>
 #include <string>
-
 
 // Every x86-64 processor has SSE2; GCC and Clang say so with __SSE2__, Visual C++ only
 // by its target, _M_X64.
@@ -297,9 +295,10 @@ bool C_Sprite::LoadTexture(const char* fileName)
     const char* problem = ok ? GeometryProblem() : "";
     if (*problem != '\0')
     {
-        KitLog::Error(std::string("refused the image ") + fileName + ": " + problem + " (" +
-                      std::to_string(textureWidth) + " x " + std::to_string(textureHeight) +
-                      ")");
+        const std::string refusal = std::string("refused the image ") + fileName + ": " +
+                                    problem + " (" + std::to_string(textureWidth) + " x " +
+                                    std::to_string(textureHeight) + ")";
+        KitLogError(refusal.c_str());
         ok = false;
     }
     if (ok)

@@ -3,7 +3,7 @@
 // lie side by side from the image's left edge; frame n covers columns
 // n * frameWidth to (n + 1) * frameWidth - 1 and rows 0 to frameHeight - 1.
 
-#include "entities/C_Rect.h"
+#include "graphics/C_Rect.h"
 
 #include <cstdint>
 #include <memory>

@@ -30,3 +30,8 @@ void SetKitCore(KitCore* core)
 {
     currentCore = core;
 }
+
+void KitLogError(const char* text)
+{
+    KitLog::Error(text);
+}

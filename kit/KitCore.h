@@ -116,3 +116,7 @@ int RunKit(KitCore& core);
 
 // The program's main routine, called once by the kit.
 void AppMain();
+
+// A failure the user must hear of, in the kit's own words: one line on stderr and one
+// entry in the kit's log.
+void KitLogError(const char* text);

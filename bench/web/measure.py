@@ -87,7 +87,7 @@ def rate_and_first_frame(browser, base, seconds):
     wait_until(browser, "!!document.getElementById('kit-ended')",
                "the page did not end at Escape")
     shown = [text for _, text in browser.console() if "frames shown whole" in text]
-    return rate, first, shown[-1].split("flock kit log: ")[-1].strip('"') if shown else ""
+    return rate, first, shown[-1].split("kit log: ")[-1].strip('"') if shown else ""
 
 
 def main():

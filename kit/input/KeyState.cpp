@@ -50,6 +50,13 @@ void KeyState::Released(unsigned virtualKey)
         return;
     held[virtualKey] = 0;
     seenDown[virtualKey] = 0;
+    // A left or right Shift, Ctrl or Alt let go leaves its shared code down while the other
+    // side is.
+    if (const unsigned shared = SharedCodeOf(virtualKey))
+    {
+        if (!seenDown[virtualKey ^ 1u])
+            seenDown[shared] = 0;
+    }
 }
 
 void KeyState::FocusGained()
@@ -100,4 +107,10 @@ void KeyState::Fill(const std::uint8_t state[256], std::uint8_t keys[256])
                                               (held[key] ^ 1));
     }
     std::memset(pressedSinceRead, 0, sizeof pressedSinceRead);
+}
+
+void KeyState::Down(std::uint8_t state[256]) const
+{
+    for (unsigned key = 0; key < 256; ++key)
+        state[key] = seenDown[key] ? 0x80 : 0x00;
 }

@@ -39,6 +39,11 @@ public:
     // call, less those held from before the focus came, and 0 otherwise. Mouse buttons,
     // which share the code space, read 0.
     void Fill(const std::uint8_t state[256], std::uint8_t keys[256]);
+    // state becomes, in the form Fill reads, the keys whose press was seen and whose
+    // release was not (a key held from before the focus came is not among them): the key
+    // state of a platform that tells none of its own (a web page), so that its core keeps
+    // no key array beside this one.
+    void Down(std::uint8_t state[256]) const;
 
 private:
     void MarkOne(std::uint8_t* flags, unsigned virtualKey);

@@ -24,7 +24,6 @@ void DamagePresenter::Open(const char* runWholeReasonValue, std::string where, s
     textCount = 0;
     lastTextCount = 0;
     textsOverflowed = false;
-    textsForgotten = false;
     reportedCount = 0;
     reportPending = false;
     reportOverflowed = false;
@@ -150,8 +149,7 @@ void DamagePresenter::SettleReported()
         damage.Include(DamageRect{0, 0, frameWidth, frameHeight});
     for (int index = 0; index < textCount; ++index)
     {
-        const bool same =
-            !textsForgotten && index < lastTextCount && SameText(texts[index], lastTexts[index]);
+        const bool same = index < lastTextCount && SameText(texts[index], lastTexts[index]);
         if (same)
             continue;
         drawn[index] = true;
@@ -204,7 +202,6 @@ void DamagePresenter::EndFrame()
     lastTextCount = textCount;
     lastFrameReported = frameReported;
     frameReported = false;
-    textsForgotten = false;
     reportedCount = 0;
     reportOverflowed = false;
     reportedShown = nullptr;

@@ -87,9 +87,6 @@ public:
     // Whether the core draws the index-th text added this frame; holds until the next
     // BeginFrame.
     bool TextDrawn(int index) const;
-    // Every text of this frame is drawn (asked before SettleTexts): what a key stood for
-    // may have changed.
-    void ForgetTexts() { textsForgotten = true; }
 
     // Whether this frame goes to the screen whole, or by the rectangles listed.
     bool ShowWhole() const { return wholeThisFrame || textsOverflowed; }
@@ -124,7 +121,6 @@ private:
     Text lastTexts[kMaxTexts] = {};
     int lastTextCount = 0;
     bool textsOverflowed = false;
-    bool textsForgotten = false;
 
     DamageRect reported[kMaxReported] = {};
     int reportedCount = 0;

@@ -8,8 +8,8 @@
 #include "kit/KitLog.h"
 #include "kit/image/PngTraits.h"
 #include "kit/image/StbDecoder.h"
+#include "kit/posix/StderrCapture.h"
 #include "kit/sdl/MemoryStream.h"
-#include "kit/sdl/StderrCapture.h"
 
 #include <SDL.h>
 #include <SDL_image.h>

@@ -13,11 +13,16 @@ if(PkgConfig_FOUND)
 endif()
 find_package(Python3 COMPONENTS Interpreter REQUIRED)
 
+# The POSIX helpers the SDL core stands on, without SDL: signals while a modal box
+# waits, stderr diverted into a pipe, the CPU time of the display server.
+add_library(kit_posix STATIC kit/posix/ModalSignals.cpp kit/posix/ServerCpu.cpp
+            kit/posix/StderrCapture.cpp)
+target_include_directories(kit_posix PUBLIC ${CMAKE_SOURCE_DIR})
+
 # The platform's image decoder, used by the headless core on this platform too; it
 # keeps libpng's own complaints off stderr.
-target_sources(kit_base PRIVATE kit/sdl/ImageCodec.cpp kit/sdl/MemoryStream.cpp
-                               kit/sdl/StderrCapture.cpp)
-target_link_libraries(kit_base PUBLIC SDL2::SDL2 SDL2_image::SDL2_image)
+target_sources(kit_base PRIVATE kit/sdl/ImageCodec.cpp kit/sdl/MemoryStream.cpp)
+target_link_libraries(kit_base PUBLIC kit_posix SDL2::SDL2 SDL2_image::SDL2_image)
 
 # The window's icon, drawn from the sprite's art.
 set(KIT_ICON_INCLUDE ${CMAKE_BINARY_DIR}/generated/ProgramIcon.inc)
@@ -30,15 +35,14 @@ add_custom_command(OUTPUT ${KIT_ICON_INCLUDE}
 add_library(kit_sdl STATIC
   kit/sdl/SdlCore.cpp
   kit/sdl/SdlTextRenderer.cpp
-  kit/sdl/FontLocator.cpp
-  kit/sdl/FrameCallbackWatch.cpp
+  kit/text/FontLocator.cpp
   kit/sdl/KeyMap.cpp
+  kit/sdl/PlatformCore.cpp
   kit/sdl/LoadWatch.cpp
   kit/sdl/DisplayWatch.cpp
   kit/sdl/SurfaceTarget.cpp
   kit/sdl/WaylandShmSurface.cpp
   kit/sdl/DisplayServerCpu.cpp
-  kit/sdl/ModalSignals.cpp
   kit/sdl/WindowIcon.cpp
   kit/sdl/X11HeldKeys.cpp
   kit/sdl/X11WindowState.cpp

@@ -1,10 +1,10 @@
 #include "kit/sdl/SdlCore.h"
 
 #include "kit/KitLog.h"
+#include "kit/posix/ModalSignals.h"
+#include "kit/posix/StderrCapture.h"
 #include "kit/sdl/DisplayWatch.h"
 #include "kit/sdl/LoadWatch.h"
-#include "kit/sdl/ModalSignals.h"
-#include "kit/sdl/StderrCapture.h"
 #include "kit/sdl/WindowIcon.h"
 #include "kit/sdl/X11WindowState.h"
 

@@ -4,8 +4,8 @@
 // SDL_image, SDL's message box. The loop is the shared window loop's; this file holds
 // SDL's primitives under it.
 
+#include "kit/present/FrameCallbackWatch.h"
 #include "kit/sdl/DisplayServerCpu.h"
-#include "kit/sdl/FrameCallbackWatch.h"
 #include "kit/sdl/KeyMap.h"
 #include "kit/sdl/SdlTextRenderer.h"
 #include "kit/sdl/SurfaceTarget.h"

@@ -1,7 +1,7 @@
 #include "kit/sdl/SdlTextRenderer.h"
 
 #include "kit/KitLog.h"
-#include "kit/sdl/FontLocator.h"
+#include "kit/text/FontLocator.h"
 
 #include <cmath>
 #include <string>

@@ -239,8 +239,7 @@ void WaylandShmSurface::FreeBuffers()
     if (target)
         SDL_FreeSurface(target);
     target = nullptr;
-    for (FrameRects& each : history)
-        each = FrameRects{};
+    history.Forget();
 }
 
 void WaylandShmSurface::SetScale(int bufferScale)
@@ -295,7 +294,7 @@ void WaylandShmSurface::Close()
         wl_event_queue_destroy(queue);
     queue = nullptr;
     display = nullptr;
-    frameNumber = 0;
+    history.Restart();
     scale = 1;
 }
 
@@ -322,12 +321,12 @@ WaylandShmSurface::Buffer* WaylandShmSurface::FreeBuffer()
     return nullptr;
 }
 
-void WaylandShmSurface::CopyRect(Buffer& into, const SDL_Rect& rect) const
+void WaylandShmSurface::CopyRect(Buffer& into, const KitRect& rect) const
 {
     const int left = std::max(rect.x, 0);
     const int top = std::max(rect.y, 0);
-    const int right = std::min(rect.x + rect.w, width);
-    const int bottom = std::min(rect.y + rect.h, height);
+    const int right = std::min(rect.x + rect.width, width);
+    const int bottom = std::min(rect.y + rect.height, height);
     if (left >= right || top >= bottom)
         return;
     const auto* from = static_cast<const std::uint8_t*>(target->pixels);
@@ -347,21 +346,11 @@ void WaylandShmSurface::CopyRect(Buffer& into, const SDL_Rect& rect) const
 
 void WaylandShmSurface::Bring(Buffer& into)
 {
-    // The buffer holds frame into.frame: the frames after it, up to this one, changed
-    // only their rectangles, if all of them are still in the history.
-    bool whole = into.frame == 0 || frameNumber - into.frame > kHistory;
-    for (std::uint64_t frame = into.frame + 1; !whole && frame <= frameNumber; ++frame)
-        whole = history[frame % kHistory].frame != frame || history[frame % kHistory].count < 0;
-    if (whole)
-        CopyRect(into, SDL_Rect{0, 0, width, height});
+    if (history.RepaintWhole(into.frame))
+        CopyRect(into, KitRect{0, 0, width, height});
     else
-        for (std::uint64_t frame = into.frame + 1; frame <= frameNumber; ++frame)
-        {
-            const FrameRects& changed = history[frame % kHistory];
-            for (int index = 0; index < changed.count; ++index)
-                CopyRect(into, changed.rects[index]);
-        }
-    into.frame = frameNumber;
+        history.ForEachRectSince(into.frame, [&](const KitRect& rect) { CopyRect(into, rect); });
+    into.frame = history.Latest();
 }
 
 void WaylandShmSurface::AskFrame()
@@ -427,23 +416,22 @@ bool WaylandShmSurface::Show(const SDL_Rect* rects, int count)
                                 std::strerror(errno)) == 0;
         return true;
     }
-    ++frameNumber;
-    FrameRects& changed = history[frameNumber % kHistory];
-    changed.frame = frameNumber;
-    changed.count = count >= 0 && count <= kMaxRects ? count : -1;
-    for (int index = 0; index < changed.count; ++index)
-        changed.rects[index] = rects[index];
+    KitRect changed[BufferDamageHistory::kMaxRects];
+    const int kept = count >= 0 && count <= BufferDamageHistory::kMaxRects ? count : -1;
+    for (int index = 0; index < kept; ++index)
+        changed[index] = KitRect{rects[index].x, rects[index].y, rects[index].w, rects[index].h};
+    history.Record(changed, kept);
     Buffer* buffer = FreeBuffer();
     if (!buffer)
         return SDL_SetError("the Wayland compositor's connection failed while showing a frame") == 0;
     Bring(*buffer);
     wl_surface_attach(surface, buffer->buffer, 0, 0);
-    if (changed.count < 0)
+    if (kept < 0)
         wl_surface_damage_buffer(surface, 0, 0, width, height);
     else
-        for (int index = 0; index < changed.count; ++index)
-            wl_surface_damage_buffer(surface, changed.rects[index].x, changed.rects[index].y,
-                                     changed.rects[index].w, changed.rects[index].h);
+        for (int index = 0; index < kept; ++index)
+            wl_surface_damage_buffer(surface, changed[index].x, changed[index].y,
+                                     changed[index].width, changed[index].height);
     AskFrame();
     Commit();
     buffer->busy = true;

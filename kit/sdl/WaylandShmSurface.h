@@ -8,6 +8,8 @@
 // window's size in the display's pixels (a scaled output's buffer scale set), made anew
 // when it changes.
 
+#include "kit/present/BufferDamageHistory.h"
+
 #include <SDL.h>
 
 #include <cstddef>
@@ -64,10 +66,6 @@ public:
 
 private:
     static constexpr int kBuffers = 3;
-    // Frames whose rectangles are kept for a buffer that missed them; one staler is
-    // copied whole.
-    static constexpr int kHistory = 4;
-    static constexpr int kMaxRects = 64;
 
     struct Buffer
     {
@@ -76,13 +74,6 @@ private:
         bool busy = false;
         // The frame whose picture the buffer holds; 0: none yet.
         std::uint64_t frame = 0;
-    };
-    struct FrameRects
-    {
-        std::uint64_t frame = 0;
-        // -1: the frame changed everything.
-        int count = -1;
-        SDL_Rect rects[kMaxRects] = {};
     };
 
     // The buffers, the window surface's picture and the target at width x height; false
@@ -97,7 +88,7 @@ private:
     void AskFrame();
     // Commits the frames' surface, then SDL's under it.
     void Commit();
-    void CopyRect(Buffer& into, const SDL_Rect& rect) const;
+    void CopyRect(Buffer& into, const KitRect& rect) const;
     void Bring(Buffer& into);
 
     wl_display* display = nullptr;
@@ -121,7 +112,7 @@ private:
     void* memory = nullptr;
     std::size_t memoryBytes = 0;
     Buffer buffers[kBuffers];
-    FrameRects history[kHistory];
-    std::uint64_t frameNumber = 0;
+    // The frames' rectangles, for the buffers that missed them.
+    BufferDamageHistory history;
     SDL_Surface* target = nullptr;
 };

@@ -1,50 +1,11 @@
 #include "kit/web/CanvasPresenter.h"
 
-#include <emscripten.h>
+#include "kit/web/PageCalls.h"
 
 #include <cstring>
 
 namespace
 {
-// Puts the rectangle (x, y, width, height) of the R, G, B, A frame at pixels on the
-// canvas. The ImageData is a view of the module's memory, made again only when that
-// memory has grown (and so moved).
-EM_JS(void, kit_put_rect,
-      (const std::uint8_t* pixels, int frameWidth, int frameHeight, int x, int y, int width,
-       int height),
-      {
-          let image = Module.kitImage;
-          if (!image || image.data.buffer !== HEAPU8.buffer || image.data.byteOffset !== pixels) {
-              image = new ImageData(
-                  new Uint8ClampedArray(HEAPU8.buffer, pixels, frameWidth * frameHeight * 4),
-                  frameWidth, frameHeight);
-              Module.kitImage = image;
-          }
-          Module.kitContext.putImageData(image, 0, 0, x, y, width, height);
-      });
-
-// Whether the canvas's picture may be gone since the last frame, once: 1 when its size
-// was set anew (which clears it; it is set back), 2 when its context was lost and
-// restored, 0 when it is as left.
-EM_JS(int, kit_canvas_spoilt, (int width, int height), {
-    const canvas = Module.kitCanvas;
-    const restored = Module.kitCanvasRestored;
-    Module.kitCanvasRestored = false;
-    if (canvas.width !== width || canvas.height !== height) {
-        canvas.width = width;
-        canvas.height = height;
-        return 1;
-    }
-    return restored ? 2 : 0;
-});
-
-EM_JS(void, kit_watch_canvas, (), {
-    Module.kitCanvasRestored = false;
-    Module.kitCanvas.addEventListener('contextrestored', function() {
-        Module.kitCanvasRestored = true;
-    });
-});
-
 const char* SpoiltReason(int code)
 {
     if (code == 1)
@@ -53,13 +14,13 @@ const char* SpoiltReason(int code)
 }
 }
 
-void CanvasPresenter::ToCanvasOrder(const std::uint8_t* frame, std::uint8_t* canvas,
-                                    std::size_t stride, const DamageRect& rect)
+void CanvasPresenter::SwapRedBlue(const std::uint8_t* in, std::uint8_t* out, std::size_t stride,
+                                  const DamageRect& rect)
 {
     const std::size_t start =
         static_cast<std::size_t>(rect.y) * stride + static_cast<std::size_t>(rect.x) * 4;
-    const std::uint8_t* inRow = frame + start;
-    std::uint8_t* outRow = canvas + start;
+    const std::uint8_t* inRow = in + start;
+    std::uint8_t* outRow = out + start;
     const auto columns = static_cast<std::size_t>(rect.width);
     for (int row = 0; row < rect.height; ++row, inRow += stride, outRow += stride)
     {
@@ -74,56 +35,52 @@ void CanvasPresenter::ToCanvasOrder(const std::uint8_t* frame, std::uint8_t* can
     }
 }
 
-void CanvasPresenter::Open(int widthValue, int heightValue, bool partialAllowed)
+void CanvasPresenter::Open(int widthValue, int heightValue)
 {
     width = widthValue;
     height = heightValue;
     const std::size_t bytes =
         static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4;
-    // The shown copy is made only once a frame comes unreported.
-    shownPixels.clear();
+    shownPixels.assign(bytes, 0);
     canvasPixels.assign(bytes, 0);
     kit_watch_canvas();
-    presenter.Open(partialAllowed ? nullptr : DamagePresenter::kPartialOffReason, "on the page's canvas",
-                   "(putImageData with each rectangle as its dirty rectangle); whole at first "
-                   "and after the canvas is resized or its context restored");
 }
 
-void CanvasPresenter::Begin(const std::uint8_t* frame)
+PicturePixels CanvasPresenter::Pixels(std::vector<std::uint8_t>& pixels)
 {
-    const std::size_t stride = static_cast<std::size_t>(width) * 4;
-    const bool whole =
-        presenter.BeginFrame(width, height, SpoiltReason(kit_canvas_spoilt(width, height)));
-    if (presenter.Reported())
-    {
-        if (!whole)
-            presenter.CopyChanged(frame, stride, nullptr, stride);
-        return;
-    }
-    shownPixels.resize(stride * static_cast<std::size_t>(height));
-    if (whole)
-        std::memcpy(shownPixels.data(), frame, shownPixels.size());
-    else
-        presenter.CopyChanged(frame, stride, shownPixels.data(), stride);
+    return PicturePixels{pixels.data(), static_cast<std::size_t>(width) * 4, width, height};
 }
 
-void CanvasPresenter::Put(const std::uint8_t* frame, const DamageRect& rect)
+PicturePixels CanvasPresenter::Target(const char** whyWhole)
 {
-    ToCanvasOrder(frame, canvasPixels.data(), static_cast<std::size_t>(width) * 4, rect);
+    if (const char* reason = SpoiltReason(kit_canvas_spoilt(width, height)))
+        *whyWhole = reason;
+    return Pixels(shownPixels);
+}
+
+void CanvasPresenter::Put(const DamageRect& rect)
+{
+    SwapRedBlue(shownPixels.data(), canvasPixels.data(), static_cast<std::size_t>(width) * 4,
+                rect);
     kit_put_rect(canvasPixels.data(), width, height, rect.x, rect.y, rect.width, rect.height);
 }
 
-void CanvasPresenter::Show(const std::uint8_t* frame)
+void CanvasPresenter::Send(const DamageRect* rects, int count)
 {
-    if (presenter.ShowWhole())
+    if (!rects)
     {
-        Put(frame, DamageRect{0, 0, width, height});
+        Put(DamageRect{0, 0, width, height});
+        return;
     }
-    else
-    {
-        const int count = presenter.Count();
-        for (int index = 0; index < count; ++index)
-            Put(frame, presenter[index]);
-    }
-    presenter.EndFrame();
+    for (int index = 0; index < count; ++index)
+        Put(rects[index]);
+}
+
+PicturePixels CanvasPresenter::ReadBack()
+{
+    readPixels.resize(shownPixels.size());
+    kit_read_canvas(readPixels.data(), width, height);
+    const PicturePixels read = Pixels(readPixels);
+    SwapRedBlue(read.pixels, read.pixels, read.stride, DamageRect{0, 0, width, height});
+    return read;
 }

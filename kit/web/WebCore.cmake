@@ -11,15 +11,25 @@ target_compile_definitions(kit_base PRIVATE STBI_NO_THREAD_LOCALS)
 add_library(kit_web STATIC kit/web/WebCore.cpp kit/web/CanvasTextRenderer.cpp kit/web/CanvasPresenter.cpp
   kit/web/TextOverlay.cpp)
 target_link_libraries(kit_web PUBLIC kit_base)
+# The page's JavaScript: the functions the core calls (kit/web/PageCalls.h), in libraries
+# of the link; a change to one relinks.
+set(KIT_WEB_JS_LIBRARIES ${CMAKE_SOURCE_DIR}/kit/web/kit_page.js
+                         ${CMAKE_SOURCE_DIR}/kit/web/kit_texts.js)
+foreach(library ${KIT_WEB_JS_LIBRARIES})
+  target_link_options(kit_web INTERFACE "SHELL:--js-library ${library}")
+endforeach()
+set_property(TARGET kit_web APPEND PROPERTY INTERFACE_LINK_DEPENDS ${KIT_WEB_JS_LIBRARIES}
+             ${CMAKE_SOURCE_DIR}/kit/web/asyncify-only.txt)
 # The loop blocks in Update, which waits for the browser's frame: ASYNCIFY unwinds and
-# rewinds the stack there. Only the functions on the way from main to the two waits
-# (the frame and the message box) are instrumented, as asyncify-only.txt names them;
-# a function added on that way must be named there too, or the page stops at its
-# first wait (the browser tests show it).
+# rewinds the stack there. The two waits (the frame and the message box) are the page's
+# imports named in ASYNCIFY_IMPORTS; only the functions on the way from main to them
+# are instrumented, as asyncify-only.txt names them; a function added on that way must
+# be named there too, or the page stops at its first wait (the browser tests show it).
 set(FLOCK_WEB_ASYNCIFY "-sASYNCIFY;-sASYNCIFY_ONLY=@${CMAKE_SOURCE_DIR}/kit/web/asyncify-only.txt"
     CACHE STRING "The ASYNCIFY options of the web build")
 target_link_options(kit_web INTERFACE
   ${FLOCK_WEB_ASYNCIFY}
+  -sASYNCIFY_IMPORTS=kit_wait_for_frame,kit_show_box
   -sALLOW_MEMORY_GROWTH=1
   -sENVIRONMENT=web
   -sEXPORTED_RUNTIME_METHODS=FS

@@ -1,7 +1,7 @@
 #include "kit/web/WebCore.h"
 
 #include "kit/KitLog.h"
-#include "kit/image/ImageDecoder.h"
+#include "kit/web/PageCalls.h"
 
 #include <emscripten.h>
 #include <emscripten/html5.h>
@@ -10,181 +10,14 @@
 
 namespace
 {
-// Room for every text one frame can queue, and the readout's label and ten digits: the
-// least recently used canvas the cache lets go is then never one this frame shows.
-constexpr std::size_t kTextCacheSize = WindowCore::kQueuedTextCapacity + 11;
 // The key that switches the page between the window and the whole screen.
 constexpr int kWholeScreenKey = 'F';
 // What the page tells the core between frames, as bits of Module.kitPageChanges: the
 // layout changed (TextOverlay watches it), a request for the whole screen failed.
 constexpr int kLayoutChanged = 1;
 constexpr int kWholeScreenRefused = 2;
-
-// The page's canvas (id "canvas") at the size asked for, its 2D context kept for every
-// frame; false when the page has no canvas to draw on. The canvas keeps the frame's
-// size: the page's style scales it to its displayed size (the browser scales it, by
-// nearest neighbour, as the style says), so the frame goes to it at its own size.
-EM_JS(int, kit_open_canvas, (int width, int height), {
-    const canvas = Module.canvas || document.getElementById('canvas');
-    if (!canvas || !canvas.getContext)
-        return 0;
-    canvas.width = width;
-    canvas.height = height;
-    const context = canvas.getContext('2d', {alpha: false});
-    if (!context)
-        return 0;
-    Module.kitCanvas = canvas;
-    Module.kitContext = context;
-    Module.kitImage = null;
-    return 1;
-});
-
-// The value of the page's option name (from the address's query), or "" when it has
-// none, into out (size bytes).
-EM_JS(void, kit_page_option, (const char* name, char* out, int size), {
-    const value = new URLSearchParams(location.search).get(UTF8ToString(name));
-    stringToUTF8(value === null ? "" : value, out, size);
-});
-
-// Waits for the browser's next animation frame; the browser runs its events meanwhile.
-// A hidden page has no animation frames, so this waits until it is shown again.
-EM_ASYNC_JS(void, kit_wait_for_frame, (), {
-    await new Promise(function(resolve) { requestAnimationFrame(resolve); });
-});
-
-// A modal <dialog> with the title, the text (line breaks kept) and an OK button;
-// returns once the user has dismissed it (OK, Enter or Escape).
-EM_ASYNC_JS(void, kit_show_box, (const char* title, const char* text), {
-    const box = document.createElement('dialog');
-    box.id = 'kit-box';
-    const heading = document.createElement('h2');
-    heading.textContent = UTF8ToString(title);
-    const body = document.createElement('p');
-    body.style.whiteSpace = 'pre-line';
-    body.textContent = UTF8ToString(text);
-    const form = document.createElement('form');
-    form.method = 'dialog';
-    const ok = document.createElement('button');
-    ok.id = 'kit-box-ok';
-    ok.textContent = 'OK';
-    form.appendChild(ok);
-    box.append(heading, body, form);
-    document.body.appendChild(box);
-    box.showModal();
-    ok.focus();
-    await new Promise(function(resolve) { box.addEventListener('close', resolve, {once: true}); });
-    box.remove();
-});
-
-// Puts words in place of the canvas, so that the page tells what happened.
-EM_JS(void, kit_replace_canvas, (const char* text), {
-    const note = document.createElement('p');
-    note.id = 'kit-ended';
-    note.textContent = UTF8ToString(text);
-    const overlay = document.getElementById('kit-texts');
-    if (overlay)
-        overlay.remove();
-    const canvas = Module.kitCanvas || document.getElementById('canvas');
-    if (canvas && canvas.parentNode)
-        canvas.parentNode.replaceChild(note, canvas);
-    else
-        document.body.appendChild(note);
-    const status = document.getElementById('kit-status');
-    if (status)
-        status.remove();
-});
-
-EM_JS(int, kit_page_has_focus, (), {
-    return document.hasFocus() ? 1 : 0;
-});
-
-EM_JS(int, kit_page_hidden, (), {
-    return document.hidden ? 1 : 0;
-});
-
-// What the page's scripts and tests read: the time from the start of the page's load
-// to the first frame, in milliseconds of performance.now().
-EM_JS(void, kit_mark_first_frame, (double ms), {
-    Module.kitFirstFrameMs = ms;
-});
-
-// Reads the page's canvas into shown, and the frame composed whole into whole: the R, G,
-// B, A frame at frame, on a canvas of its own (the texts are the overlay's).
-EM_JS(void, kit_check_read,
-      (std::uint8_t* shown, std::uint8_t* whole, const std::uint8_t* frame, int width,
-       int height), {
-    let canvas = Module.kitCheckCanvas;
-    if (!canvas) {
-        canvas = document.createElement('canvas');
-        canvas.width = width;
-        canvas.height = height;
-        Module.kitCheckCanvas = canvas;
-        Module.kitCheckContext = canvas.getContext('2d', {alpha: false, willReadFrequently: true});
-    }
-    const context = Module.kitCheckContext;
-    const bytes = width * height * 4;
-    context.putImageData(new ImageData(new Uint8ClampedArray(HEAPU8.slice(frame, frame + bytes).buffer),
-                                       width, height), 0, 0);
-    HEAPU8.set(context.getImageData(0, 0, width, height).data, whole);
-    HEAPU8.set(Module.kitContext.getImageData(0, 0, width, height).data, shown);
-});
-
-// The page's changes since the last call (the bits above), then none.
-EM_JS(int, kit_page_changes, (), {
-    const changes = Module.kitPageChanges || 0;
-    Module.kitPageChanges = 0;
-    return changes;
-});
-
-// Why the last request for the whole screen failed, into out (size bytes).
-EM_JS(void, kit_whole_screen_refusal, (char* out, int size), {
-    stringToUTF8(Module.kitFullscreenRefusal || 'the browser refused', out, size);
-});
-
-// Whether the page shows the whole screen.
-EM_JS(int, kit_page_fullscreen, (), {
-    return document.fullscreenElement || document.webkitFullscreenElement ? 1 : 0;
-});
-
-// Asks the browser for the whole screen for the canvas's container (on), or back. The
-// browser grants it in answer to the user's key or click only: "" into out (size bytes)
-// when asked, or why it cannot be; a request the browser refuses later sets bit 2 of
-// Module.kitPageChanges, with its reason.
-EM_JS(void, kit_ask_whole_screen, (int on, char* out, int size), {
-    const refused = function(error) {
-        Module.kitFullscreenRefusal = (on ? 'cannot go onto the whole screen: '
-                                          : 'cannot leave the whole screen: ') +
-                                      String(error && error.message || error);
-        Module.kitPageChanges = (Module.kitPageChanges || 0) | 2;
-    };
-    let reason = "";
-    const screen = Module.kitCanvas && Module.kitCanvas.parentElement;
-    if (on) {
-        const request = screen && (screen.requestFullscreen || screen.webkitRequestFullscreen);
-        if (!request || !(document.fullscreenEnabled || document.webkitFullscreenEnabled))
-            reason = 'the browser lets this page have no whole screen';
-        else if (navigator.userActivation && !navigator.userActivation.isActive)
-            reason = 'a page may take the whole screen only in answer to a key or a click';
-        else {
-            const asked = request.call(screen);
-            if (asked && asked.catch)
-                asked.catch(refused);
-        }
-    } else if (document.fullscreenElement || document.webkitFullscreenElement) {
-        const left = (document.exitFullscreen || document.webkitExitFullscreen).call(document);
-        if (left && left.catch)
-            left.catch(refused);
-    }
-    stringToUTF8(reason, out, size);
-});
-
-EM_JS(void, kit_console, (int error, const char* text), {
-    const line = 'flock kit log: ' + UTF8ToString(text);
-    if (error)
-        console.error(line);
-    else
-        console.info(line);
-});
+// Who switched the whole screen when the core did not ask for it.
+constexpr const char* kBrowser = "the browser";
 
 WebCore* CoreOf(void* userData)
 {
@@ -230,7 +63,7 @@ EM_BOOL OnVisibility(int, const EmscriptenVisibilityChangeEvent* event, void* us
 
 }
 
-WebCore::WebCore() : WindowCore("the page"), presenter(Presenter()), texts(kTextCacheSize)
+WebCore::WebCore() : WindowCore("the page"), texts(WindowCore::kTextCacheSize)
 {
     checkTexts.reserve(3 * TextOverlay::kMaxTexts);
 }
@@ -272,6 +105,7 @@ bool WebCore::OpenWindow(int* width, int* height, bool, WindowFacts* windowFacts
     }
     canvasOpen = true;
     windowFacts->name = "canvas";
+    windowFacts->where = "on the page";
     windowFacts->pacedBy = "the browser's animation frames";
     windowFacts->hiddenWords = "page hidden";
     windowFacts->shownWords = "page shown again";
@@ -291,46 +125,14 @@ bool WebCore::OpenWindow(int* width, int* height, bool, WindowFacts* windowFacts
     return true;
 }
 
-bool WebCore::OpenFrames(const std::uint8_t*)
+bool WebCore::OpenFrames(const std::uint8_t*, FrameWay* way)
 {
-    std::string partial;
-    presenter.Open(ScreenWidth(), ScreenHeight(),
-                   DamagePresenter::PartialAllowed(
-                       OptionOrNull(DamagePresenter::kPartialOption, &partial)));
-    std::string checkValue;
-    const bool checked = PresentCheck::Wanted(OptionOrNull(PresentCheck::kOption, &checkValue));
-    overlay.Open(ScreenWidth(), ScreenHeight(), checked);
-    if (checked)
-    {
-        const std::size_t bytes =
-            static_cast<std::size_t>(ScreenWidth()) * static_cast<std::size_t>(ScreenHeight()) * 4;
-        checkWhole.assign(bytes, 0);
-        checkShown.assign(bytes, 0);
-        check.Start(ScreenWidth(), ScreenHeight());
-        KitLog::Info(std::string("every frame is checked against the whole frame (") +
-                     PresentCheck::kOption + ")");
-    }
+    presenter.Open(ScreenWidth(), ScreenHeight());
+    way->how = CanvasPresenter::kWay;
+    // When the loop checks every frame, the overlay is read back every frame too: its
+    // context is made for that from the start.
+    overlay.Open(ScreenWidth(), ScreenHeight(), CheckWanted());
     return true;
-}
-
-void WebCore::CheckFrame()
-{
-    const std::size_t stride = static_cast<std::size_t>(ScreenWidth()) * 4;
-    CanvasPresenter::ToCanvasOrder(Frame(), checkWhole.data(), stride,
-                                   DamageRect{0, 0, ScreenWidth(), ScreenHeight()});
-    kit_check_read(checkShown.data(), checkWhole.data(), checkWhole.data(), ScreenWidth(),
-                   ScreenHeight());
-    check.SentWhole(checkShown.data(), stride);
-    // R, G and B: the low three bytes of an R, G, B, A pixel read as a little-endian word.
-    if (!check.Compare(checkWhole.data(), stride, 0x00FFFFFFu) && check.Differing() == 1)
-        KitLog::Error("a frame shown differs from the whole frame: " + check.Figures());
-    PlacedTexts(&checkTexts);
-    const int differing =
-        overlay.Check(checkTexts.data(), static_cast<int>(checkTexts.size() / 3));
-    if (differing > 0 && ++textFramesDiffering == 1)
-        KitLog::Error("the texts shown differ from the frame's texts drawn anew in " +
-                      std::to_string(differing) + " pixels, at kit time " +
-                      std::to_string(GetTime()) + " ms");
 }
 
 void WebCore::PlacedTexts(std::vector<int>* into)
@@ -345,8 +147,8 @@ void WebCore::PlacedTexts(std::vector<int>* into)
 
 void WebCore::ShowTexts()
 {
-    // The presenter has a text drawn where it differs from the last frame's in its place
-    // of the order (or where pixels under it changed): otherwise the overlay shows them.
+    // The loop has a text drawn where it differs from the last frame's in its place of the
+    // order (or where pixels under it changed): otherwise the overlay shows them.
     if (!textsPainted && !overlay.Relaid() && PlacedCount() == overlay.Count())
         return;
     overlay.Begin();
@@ -376,7 +178,8 @@ void WebCore::ReadPageChanges()
         char reason[200];
         kit_whole_screen_refusal(reason, static_cast<int>(sizeof reason));
         KitLog::Error(reason);
-        FullscreenChanged(kit_page_fullscreen() != 0);
+        switchAsked = false;
+        FullscreenChanged(kit_page_fullscreen() != 0, kBrowser);
     }
 }
 
@@ -385,13 +188,19 @@ void WebCore::PrepareText(const char* text, const KitColour& colour)
     texts.Get(text, colour);
 }
 
+std::string WebCore::AskWholeScreen(bool on)
+{
+    char reason[160];
+    kit_ask_whole_screen(on ? 1 : 0, reason, static_cast<int>(sizeof reason));
+    return reason;
+}
+
 bool WebCore::SetFullscreen(bool on)
 {
     // Asked after the round of events that brought the key: browsers still count that
     // as the user's answer for a while (transient activation); the page says when not.
-    char reason[160];
-    kit_ask_whole_screen(on ? 1 : 0, reason, static_cast<int>(sizeof reason));
-    if (reason[0] == '\0')
+    const std::string reason = AskWholeScreen(on);
+    if (reason.empty())
         return true;
     lastError = reason;
     return false;
@@ -402,9 +211,10 @@ void WebCore::ToggleWholeScreen()
     if (boxShown || !canvasOpen)
         return;
     const bool on = kit_page_fullscreen() == 0;
-    char reason[160];
-    kit_ask_whole_screen(on ? 1 : 0, reason, static_cast<int>(sizeof reason));
-    if (reason[0] != '\0')
+    const std::string reason = AskWholeScreen(on);
+    if (reason.empty())
+        switchAsked = true;
+    else
         KitLog::Error(std::string(on ? "cannot go onto the whole screen: "
                                      : "cannot leave the whole screen: ") +
                       reason);
@@ -412,32 +222,26 @@ void WebCore::ToggleWholeScreen()
 
 void WebCore::WholeScreenChanged(bool on)
 {
-    // A switch the kit asked for itself is logged already.
-    if (on == Fullscreen())
-        return;
-    FullscreenChanged(on);
-    KitLog::Info(std::string(on ? "whole screen" : "back in the window") + " at kit time " +
-                 std::to_string(GetTime()) + " ms");
+    // A switch the loop asked for itself is known to it already, and not said again.
+    const char* by = switchAsked ? nullptr : kBrowser;
+    switchAsked = false;
+    FullscreenChanged(on, by);
 }
 
 void WebCore::CloseWindow()
 {
-    if (check.On())
-    {
-        KitLog::Info(check.Figures());
+    if (textFramesChecked > 0)
         KitLog::Info("the texts checked against the frame's texts drawn anew: " +
-                     std::to_string(check.Frames()) + " frames, " +
+                     std::to_string(textFramesChecked) + " frames, " +
                      std::to_string(textFramesDiffering) + " differed");
-    }
     overlay.Close();
     texts.Release();
     if (!canvasOpen)
         return;
     canvasOpen = false;
     emscripten_html5_remove_all_event_listeners();
-    kit_replace_canvas(startFailed ? "Flock could not start here: this page has no canvas."
-                                   : "The run has ended (Escape). Reload the page to start "
-                                     "again.");
+    kit_replace_canvas(startFailed ? "The program could not start here: this page has no canvas."
+                                   : "The run has ended. Reload the page to start again.");
 }
 
 void WebCore::PumpEvents()
@@ -457,36 +261,53 @@ void WebCore::WaitForNextFrame(std::uint64_t)
     kit_wait_for_frame();
 }
 
-bool WebCore::BeginFrame(const std::uint8_t* frame)
+bool WebCore::TargetPixels(PicturePixels* frameTarget, const char** whyWhole)
 {
     ReadPageChanges();
     textsPainted = false;
-    presenter.Begin(frame);
+    target = presenter.Target(whyWhole);
+    *frameTarget = target;
     return true;
 }
 
-TextBox WebCore::MeasureText(int x, int y, const KitColour& colour, const char* text)
+TextExtent WebCore::MeasureText(const KitColour& colour, const char* text, double)
 {
+    // The canvas keeps the frame's size: its pixels are the frame's, at scale 1, and the
+    // renderings are measured in them.
     const CanvasText rendering = texts.Get(text, colour);
-    return TextBox{DamageRect{x, y, rendering.width, rendering.height}, rendering.width};
+    return TextExtent{rendering.width, rendering.height, 0};
 }
 
-void WebCore::PaintText(int, int, const KitColour&, const char*)
+void WebCore::DrawText(const PicturePixels& onto, int, int, const DamageRect&, const KitColour&,
+                       const char*)
 {
-    // The overlay draws the frame's texts once its pixels are put, if they changed.
-    textsPainted = true;
+    // The texts are the overlay's, which draws this frame's once its pixels are sent, if
+    // one of them is drawn; none goes onto pixels.
+    if (onto.pixels == target.pixels)
+        textsPainted = true;
 }
 
-bool WebCore::ShowFrame()
+bool WebCore::SendFrame(const DamageRect* rects, int count)
 {
-    presenter.Show(Frame());
+    presenter.Send(rects, count);
     ShowTexts();
-    if (check.On())
-        CheckFrame();
     // What the page's scripts and tests read: the time to the first frame.
     if (Figures().FramesShown() == 0)
         kit_mark_first_frame(emscripten_get_now());
     return true;
+}
+
+PicturePixels WebCore::ReadScreen()
+{
+    PlacedTexts(&checkTexts);
+    const int differing =
+        overlay.Check(checkTexts.data(), static_cast<int>(checkTexts.size() / 3));
+    ++textFramesChecked;
+    if (differing > 0 && ++textFramesDiffering == 1)
+        KitLog::Error("the texts shown differ from the frame's texts drawn anew in " +
+                      std::to_string(differing) + " pixels, at kit time " +
+                      std::to_string(GetTime()) + " ms");
+    return presenter.ReadBack();
 }
 
 std::string WebCore::LastError()
@@ -501,7 +322,9 @@ bool WebCore::HasFocus()
 
 bool WebCore::ReadKeysDown(std::uint8_t state[256])
 {
-    std::memcpy(state, keysDown, sizeof keysDown);
+    // The page tells no key state of its own: the keys down are those whose press the
+    // core reported and whose release it has not.
+    Keys().Down(state);
     return true;
 }
 
@@ -521,7 +344,6 @@ void WebCore::KeyDown(int virtualKey, bool repeat, bool altDown, bool commandDow
     }
     if (virtualKey == kWholeScreenKey && !repeat && !altDown && !commandDown)
         ToggleWholeScreen();
-    keysDown[virtualKey] = kDown;
     KeyPressed(static_cast<unsigned>(virtualKey), repeat, altDown);
 }
 
@@ -529,7 +351,6 @@ void WebCore::KeyUp(int virtualKey)
 {
     if (virtualKey <= 0 || virtualKey > 255)
         return;
-    keysDown[virtualKey] = 0;
     Keys().Released(static_cast<unsigned>(virtualKey));
 }
 
@@ -539,7 +360,7 @@ void WebCore::FocusChanged(bool hasFocus)
     if (focused)
         Keys().FocusGained();
     else
-        std::memset(keysDown, 0, sizeof keysDown);
+        Keys().Forget();
 }
 
 void WebCore::VisibilityChanged(bool nowHidden)
@@ -549,10 +370,9 @@ void WebCore::VisibilityChanged(bool nowHidden)
 
 int WebCore::ShowMessageBox(const char* text, const char* title)
 {
-    // Keys go to the box while it waits for the user.
+    // Keys go to the box while it waits for the user; the loop forgets them after it.
     boxShown = true;
     kit_show_box(title, text);
     boxShown = false;
-    std::memset(keysDown, 0, sizeof keysDown);
     return 1;
 }

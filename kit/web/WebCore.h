@@ -4,12 +4,12 @@
 // scales to fill the browser's window; texts on a canvas laid over it at the displayed
 // size (TextOverlay), from cached canvases; keys by their virtual-key codes, the whole
 // screen by the F key or a double-click, a <dialog> as the message box.
-// The loop is the shared window loop's; its waits yield to the browser until its next
-// animation frame, so the program's blocking loop runs as written. The page's options
-// KIT_PARTIAL_PRESENT=0 and KIT_STEPPED_CLOCK=STEP,STOP are the desktop program's
-// diagnostics of the same names.
+// The loop and the picture are the shared window loop's; its waits yield to the browser
+// until its next animation frame, so the program's blocking loop runs as written. The
+// page's JavaScript is the link's libraries' (PageCalls.h). The page's options
+// KIT_PARTIAL_PRESENT=0, KIT_PRESENT_CHECK=1 and KIT_STEPPED_CLOCK=STEP,STOP are the
+// desktop program's diagnostics of the same names.
 
-#include "kit/present/PresentCheck.h"
 #include "kit/web/CanvasPresenter.h"
 #include "kit/web/CanvasTextRenderer.h"
 #include "kit/web/TextOverlay.h"
@@ -45,23 +45,26 @@ private:
     std::uint64_t TicksPerSecond() override;
     std::string Option(const char* name) override;
     bool OpenWindow(int* width, int* height, bool fullscreen, WindowFacts* windowFacts) override;
-    bool OpenFrames(const std::uint8_t* frame) override;
+    bool OpenFrames(const std::uint8_t* frame, FrameWay* way) override;
     void PrepareText(const char* text, const KitColour& colour) override;
     bool SetFullscreen(bool on) override;
     void CloseWindow() override;
     void PumpEvents() override;
     bool WaitForEvent() override;
     void WaitForNextFrame(std::uint64_t sleepMs) override;
-    bool BeginFrame(const std::uint8_t* frame) override;
-    TextBox MeasureText(int x, int y, const KitColour& colour, const char* text) override;
-    void PaintText(int x, int y, const KitColour& colour, const char* text) override;
-    bool ShowFrame() override;
+    bool TargetPixels(PicturePixels* target, const char** whyWhole) override;
+    TextExtent MeasureText(const KitColour& colour, const char* text, double scale) override;
+    void DrawText(const PicturePixels& onto, int x, int y, const DamageRect& clip,
+                  const KitColour& colour, const char* text) override;
+    bool SendFrame(const DamageRect* rects, int count) override;
+    // The frame canvas read back for the shared check; the overlay is checked here against
+    // this frame's texts drawn anew, as the canvas holds no texts.
+    PicturePixels ReadScreen() override;
     std::string LastError() override;
     bool HasFocus() override;
     bool ReadKeysDown(std::uint8_t state[256]) override;
     int ShowMessageBox(const char* text, const char* title) override;
 
-    void CheckFrame();
     // This frame's texts onto the overlay, which draws them when they changed.
     void ShowTexts();
     // Every text of this frame, as id, x, y triples into into.
@@ -69,31 +72,30 @@ private:
     // Reads what the page changed since the last frame: its layout, or a refused request
     // for the whole screen.
     void ReadPageChanges();
+    // Asks the page for the whole screen (on) or back; "" when asked, or why not.
+    std::string AskWholeScreen(bool on);
 
     CanvasPresenter presenter;
+    PicturePixels target;
     bool canvasOpen = false;
     bool focused = true;
     bool boxShown = false;
-
-    // The keys held, in the form of Windows' key state (the high bit while down).
-    static constexpr std::uint8_t kDown = 0x80;
-    std::uint8_t keysDown[256] = {};
+    // Whether the core asked the page itself for the switch it shows next (its key, a
+    // double-click): any other is the browser's own.
+    bool switchAsked = false;
 
     // Why the last request for the whole screen failed.
     std::string lastError = "the page cannot show its canvas";
 
     CanvasTextCache texts;
     TextOverlay overlay;
-    // Whether the presenter had a text drawn this frame: only then may the texts differ
-    // from those the overlay shows (or when their count changed, or the layout).
+    // Whether the loop had a text drawn this frame: only then may the texts differ from
+    // those the overlay shows (or when their count changed, or the layout).
     bool textsPainted = false;
 
-    // KIT_PRESENT_CHECK: every frame, the frame canvas as the browser shows it is read
-    // back and compared with the frame composed whole on a canvas of the check's own,
-    // and the overlay with every text of the frame drawn anew on another.
-    PresentCheck check;
-    std::vector<std::uint8_t> checkWhole;
-    std::vector<std::uint8_t> checkShown;
+    // KIT_PRESENT_CHECK: every frame, the overlay as the browser holds it is compared with
+    // every text of the frame drawn anew on a canvas of the check's own.
     std::vector<int> checkTexts;
+    std::uint64_t textFramesChecked = 0;
     std::uint64_t textFramesDiffering = 0;
 };

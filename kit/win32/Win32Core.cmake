@@ -14,7 +14,7 @@ endif()
 target_compile_definitions(kit_base PUBLIC WIN32_LEAN_AND_MEAN NOMINMAX)
 
 add_library(kit_win32 STATIC kit/win32/Win32Core.cpp kit/win32/DisplayDensity.cpp
-            kit/win32/GdiFrame.cpp kit/win32/WholeScreen.cpp kit/win32/WindowsText.cpp)
+            kit/win32/GdiWindowPixels.cpp kit/win32/WholeScreen.cpp kit/win32/WindowsText.cpp)
 target_link_libraries(kit_win32 PUBLIC kit_base gdi32 user32 winmm)
 add_library(kit_platform ALIAS kit_win32)
 

@@ -8,19 +8,13 @@
 #include <mmsystem.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <cstdlib>
 
 namespace
 {
-constexpr const wchar_t* kWindowClass = L"FlockKitWindow";
-constexpr const wchar_t* kWindowTitle = L"Flock";
+constexpr const wchar_t* kWindowClass = L"KitWindow";
 // Resizable and maximisable; WS_POPUP alone on the whole screen.
 constexpr DWORD kWindowedStyle = WS_OVERLAPPEDWINDOW;
-// The smallest client area a user may size the window to, at 100 %: a quarter of the
-// frame across, where the flock and the texts still show.
-constexpr int kMinimumClientWidth = 200;
-constexpr int kMinimumClientHeight = 150;
 
 // Shift, Ctrl and Alt arrive as their shared codes; the left or right one is told by
 // the scan code (Shift) or the extended-key flag (Ctrl, Alt).
@@ -42,7 +36,7 @@ unsigned SidedKey(WPARAM virtualKey, LPARAM flags)
 }
 
 Win32Core::Win32Core()
-    : WindowCore("Win32"), wholeScreenSwitch(kWindowedStyle), frames(Presenter())
+    : WindowCore("Win32"), wholeScreenSwitch(kWindowedStyle)
 {
 }
 
@@ -71,15 +65,9 @@ std::string Win32Core::Option(const char* name)
     return value ? value : "";
 }
 
-bool Win32Core::Fail(const std::string& what)
-{
-    KitLog::Error(what + ": " + WindowsText::LastError());
-    return false;
-}
-
 std::string Win32Core::LastError()
 {
-    return WindowsText::LastError();
+    return bitmapFailure.empty() ? WindowsText::LastError() : bitmapFailure;
 }
 
 bool Win32Core::OpenWindow(int* width, int* height, bool fullscreen, WindowFacts* windowFacts)
@@ -107,8 +95,9 @@ bool Win32Core::OpenWindow(int* width, int* height, bool fullscreen, WindowFacts
     // The window opens hidden at the frame's size, then takes the frame's size times the
     // density of the monitor it opened on; the frame buffer keeps the size asked for.
     // The whole screen, when asked, comes once the window is shown.
-    window = CreateWindowExW(0, kWindowClass, kWindowTitle, kWindowedStyle, CW_USEDEFAULT,
-                             CW_USEDEFAULT, *width, *height, nullptr, nullptr, instance, this);
+    window = CreateWindowExW(0, kWindowClass, WindowsText::Wide(GetKitProgram().title).c_str(),
+                             kWindowedStyle, CW_USEDEFAULT, CW_USEDEFAULT, *width, *height,
+                             nullptr, nullptr, instance, this);
     if (!window)
         return Fail("cannot open the window");
     dpi = density.ForWindow(window);
@@ -161,61 +150,39 @@ void Win32Core::PlaceOpenedWindow(int clientWidth, int clientHeight)
     SetWindowPos(window, nullptr, x, y, outerWidth, outerHeight, SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
-bool Win32Core::OpenFrames(const std::uint8_t*)
+bool Win32Core::OpenFrames(const std::uint8_t*, FrameWay* way)
 {
-    std::string checkValue;
-    frames.WantCheck(PresentCheck::Wanted(OptionOrNull(PresentCheck::kOption, &checkValue)));
-    if (!PlaceFrameInClient())
-        return false;
-    if (frames.CheckOn())
-        KitLog::Info(std::string("every frame is checked against the whole frame (") +
-                     PresentCheck::kOption + ")");
-    const FrameScaler& scaler = frames.Scaler();
-    KitLog::Info("client area " + std::to_string(scaler.WindowWidth()) + " x " +
-                 std::to_string(scaler.WindowHeight()) + " at " + std::to_string(dpi) +
-                 " dpi (" + density.Source() + "); the frame placed at " +
-                 std::to_string(scaler.Frame().width) + " x " +
-                 std::to_string(scaler.Frame().height) + ", nearest neighbour");
-
-    std::string partial;
-    Presenter().Open(DamagePresenter::PartialAllowed(
-                         OptionOrNull(DamagePresenter::kPartialOption, &partial))
-                         ? nullptr
-                         : DamagePresenter::kPartialOffReason,
-                     "on GDI", "(BitBlt of each); whole at first, on WM_PAINT, after a restore, "
-                               "a resize and when most of the frame changed");
+    int clientWidth = 0;
+    int clientHeight = 0;
+    ClientSize(&clientWidth, &clientHeight);
+    if (!pixels.Fit(clientWidth, clientHeight))
+        return Fail("cannot show frames in the window: no bitmap of " +
+                    std::to_string(clientWidth) + " x " + std::to_string(clientHeight));
+    KitLog::Info("client area " + std::to_string(clientWidth) + " x " +
+                 std::to_string(clientHeight) + " at " + std::to_string(dpi) + " dpi (" +
+                 density.Source() + ")");
+    way->how = "(BitBlt of each); whole at first, on WM_PAINT, after a restore, a resize and "
+               "when most of the frame changed";
     ShowWindow(window, SW_SHOW);
     // Onto the whole screen once shown: a window manager under Wine places a window as it
     // maps it, and moves a mapped one where it is asked to.
     if (openFullscreen && !SetFullscreen(true))
     {
-        KitLog::Error("cannot open on the whole screen: " + WindowsText::LastError());
-        FullscreenChanged(false);
+        Fail("cannot open on the whole screen");
+        FullscreenChanged(false, nullptr);
     }
     SetForegroundWindow(window);
     SetFocus(window);
+    framesOpen = true;
     return true;
 }
 
-bool Win32Core::PlaceFrameInClient()
+void Win32Core::ClientSize(int* width, int* height) const
 {
     RECT client{};
     GetClientRect(window, &client);
-    return PlaceFrame(client.right - client.left, client.bottom - client.top);
-}
-
-bool Win32Core::PlaceFrame(int clientWidth, int clientHeight)
-{
-    clientWidth = std::max(clientWidth, 1);
-    clientHeight = std::max(clientHeight, 1);
-    if (frames.PlacedIn(clientWidth, clientHeight))
-        return true;
-    if (!frames.Place(Frame(), ScreenWidth(), ScreenHeight(), clientWidth, clientHeight))
-        return Fail("cannot show the window at " + std::to_string(clientWidth) + " x " +
-                    std::to_string(clientHeight) + ": no bitmap of that size");
-    resizedAt = Ticks();
-    resizeWaiting = framesShown;
-    return true;
+    *width = std::max<int>(client.right - client.left, 1);
+    *height = std::max<int>(client.bottom - client.top, 1);
 }
 
 void Win32Core::PrepareText(const char*, const KitColour&)
@@ -302,18 +269,17 @@ LRESULT Win32Core::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
             WindowHidden(true);
         else
         {
-            // The window's bitmaps follow the client area, once the frames are ready.
-            if (frames.Ready() && !PlaceFrame(LOWORD(lParam), HIWORD(lParam)))
-                EndRun();
-            Presenter().PresentWholeNext();
+            // The window's bitmap follows the client area at the next frame.
+            if (framesOpen)
+                WindowResized(LOWORD(lParam), HIWORD(lParam));
             WindowHidden(false);
         }
         return 0;
     case WM_GETMINMAXINFO:
     {
         auto* limits = reinterpret_cast<MINMAXINFO*>(lParam);
-        RECT outer{0, 0, DisplayDensity::Scaled(kMinimumClientWidth, dpi),
-                   DisplayDensity::Scaled(kMinimumClientHeight, dpi)};
+        RECT outer{0, 0, DisplayDensity::Scaled(kMinimumWidth, dpi),
+                   DisplayDensity::Scaled(kMinimumHeight, dpi)};
         density.OuterRect(&outer, kWindowedStyle, dpi);
         limits->ptMinTrackSize.x = outer.right - outer.left;
         limits->ptMinTrackSize.y = outer.bottom - outer.top;
@@ -336,7 +302,6 @@ LRESULT Win32Core::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
                          suggested->right - suggested->left, suggested->bottom - suggested->top,
                          SWP_NOZORDER | SWP_NOACTIVATE);
         }
-        Presenter().PresentWholeNext();
         return 0;
     }
     // Moving, sizing and menus run modal loops of their own: the clock stands still.
@@ -349,16 +314,22 @@ LRESULT Win32Core::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
         ResumeClock();
         return 0;
     case WM_ERASEBKGND:
-        return frames.Ready() ? 1 : DefWindowProcW(window, message, wParam, lParam);
+        return pixels.Ready() ? 1 : DefWindowProcW(window, message, wParam, lParam);
     case WM_PAINT:
     {
         PAINTSTRUCT paint;
         HDC target = BeginPaint(window, &paint);
         if (target)
-            frames.Repaint(target);
+        {
+            int clientWidth = 0;
+            int clientHeight = 0;
+            ClientSize(&clientWidth, &clientHeight);
+            pixels.Repaint(target, clientWidth, clientHeight);
+        }
         EndPaint(window, &paint);
         // Whatever else the window's picture lost, the next frame brings back whole.
-        Presenter().PresentWholeNext();
+        if (framesOpen)
+            WindowExposed();
         return 0;
     }
     default:
@@ -367,55 +338,60 @@ LRESULT Win32Core::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
     return DefWindowProcW(window, message, wParam, lParam);
 }
 
-bool Win32Core::BeginFrame(const std::uint8_t* frame)
+bool Win32Core::TargetPixels(PicturePixels* target, const char**)
 {
-    frames.BeginFrame(frame);
+    // GDI may still be drawing into the bitmap; the frame is copied in only after that.
+    GdiFlush();
+    bitmapFailure.clear();
+    int clientWidth = 0;
+    int clientHeight = 0;
+    ClientSize(&clientWidth, &clientHeight);
+    if (!pixels.Fit(clientWidth, clientHeight))
+    {
+        bitmapFailure = "no bitmap of " + std::to_string(clientWidth) + " x " +
+                        std::to_string(clientHeight) + ": " + WindowsText::LastError();
+        return false;
+    }
+    *target = pixels.Target();
     return true;
 }
 
-TextBox Win32Core::MeasureText(int x, int y, const KitColour&, const char* text)
+TextExtent Win32Core::MeasureText(const KitColour&, const char* text, double scale)
 {
-    return frames.MeasureText(x, y, text);
+    return pixels.Measure(text, scale);
 }
 
-void Win32Core::PaintText(int x, int y, const KitColour& colour, const char* text)
+void Win32Core::DrawText(const PicturePixels& onto, int x, int y, const DamageRect& clip,
+                         const KitColour& colour, const char* text)
 {
-    frames.PaintText(x, y, colour, text);
+    pixels.Draw(onto, x, y, clip, colour, text);
 }
 
-bool Win32Core::ShowFrame()
+bool Win32Core::SendFrame(const DamageRect* rects, int count)
 {
     HDC target = GetDC(window);
     if (!target)
         return false;
-    const bool sent = frames.Send(target);
+    const bool sent = pixels.Send(target, rects, count);
     ReleaseDC(window, target);
-    if (sent && frames.CanCheck())
-        CheckFrame();
-    Presenter().EndFrame();
-    if (sent && resizeWaiting)
-    {
-        resizeWaiting = false;
-        const double ms = static_cast<double>(Ticks() - resizedAt) * 1000.0 /
-                          static_cast<double>(TicksPerSecond());
-        char said[128];
-        std::snprintf(said, sizeof said, "first frame at %d x %d shown %.1f ms after the resize",
-                      frames.Scaler().WindowWidth(), frames.Scaler().WindowHeight(), ms);
-        KitLog::Info(said);
-    }
-    framesShown = framesShown || sent;
     return sent;
 }
 
-void Win32Core::CheckFrame()
+PicturePixels Win32Core::CheckPixels(int width, int height)
 {
-    frames.StartCheck(Frame());
-    for (int index = 0; index < PlacedCount(); ++index)
+    const PicturePixels check = pixels.Check(width, height);
+    if (!check.pixels && !checkFailureSaid)
     {
-        const PlacedText& text = Placed(index);
-        frames.PaintCheckText(text.x, text.y, text.colour, text.text);
+        checkFailureSaid = true;
+        Fail("the every-frame check has no bitmap of " + std::to_string(width) + " x " +
+             std::to_string(height) + " to draw the texts on");
     }
-    frames.FinishCheck();
+    return check;
+}
+
+void Win32Core::FinishDrawing()
+{
+    GdiFlush();
 }
 
 void Win32Core::PumpEvents()
@@ -474,20 +450,16 @@ int Win32Core::ShowMessageBox(const char* text, const char* title)
 
 bool Win32Core::SetFullscreen(bool on)
 {
-    if (!wholeScreenSwitch.Set(window, on))
-        return false;
-    // WM_SIZE placed the frame already where the size changed.
-    return PlaceFrameInClient();
+    return wholeScreenSwitch.Set(window, on);
 }
 
 void Win32Core::CloseWindow()
 {
-    if (frames.CheckOn())
-        KitLog::Info(frames.CheckFigures());
+    framesOpen = false;
     if (window)
         DestroyWindow(window);
     window = nullptr;
-    frames.Close();
+    pixels.Close();
     if (windowClass)
         UnregisterClassW(kWindowClass, instance);
     windowClass = 0;

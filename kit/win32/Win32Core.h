@@ -6,13 +6,13 @@
 //
 // The window opens at the frame's size times the monitor's density (the program is per-
 // monitor aware by its manifest), may be resized, maximised and put on the whole screen
-// (WholeScreen), and shows the frame placed and scaled by FrameScaler with the texts
-// drawn at the window's scale (GdiFrame).
+// (WholeScreen); the shared window picture composes on its bitmap, with the texts drawn
+// by GDI at the window's scale (GdiWindowPixels).
 
 #include "kit/window/WindowCore.h"
 
 #include "kit/win32/DisplayDensity.h"
-#include "kit/win32/GdiFrame.h"
+#include "kit/win32/GdiWindowPixels.h"
 #include "kit/win32/WholeScreen.h"
 #include "kit/win32/WindowsApi.h"
 
@@ -30,17 +30,20 @@ private:
     std::uint64_t TicksPerSecond() override;
     std::string Option(const char* name) override;
     bool OpenWindow(int* width, int* height, bool fullscreen, WindowFacts* windowFacts) override;
-    bool OpenFrames(const std::uint8_t* frame) override;
+    bool OpenFrames(const std::uint8_t* frame, FrameWay* way) override;
     void PrepareText(const char* text, const KitColour& colour) override;
     bool SetFullscreen(bool on) override;
     void CloseWindow() override;
     void PumpEvents() override;
     bool WaitForEvent() override;
     void WaitForNextFrame(std::uint64_t sleepMs) override;
-    bool BeginFrame(const std::uint8_t* frame) override;
-    TextBox MeasureText(int x, int y, const KitColour& colour, const char* text) override;
-    void PaintText(int x, int y, const KitColour& colour, const char* text) override;
-    bool ShowFrame() override;
+    bool TargetPixels(PicturePixels* target, const char** whyWhole) override;
+    TextExtent MeasureText(const KitColour& colour, const char* text, double scale) override;
+    void DrawText(const PicturePixels& onto, int x, int y, const DamageRect& clip,
+                  const KitColour& colour, const char* text) override;
+    bool SendFrame(const DamageRect* rects, int count) override;
+    PicturePixels CheckPixels(int width, int height) override;
+    void FinishDrawing() override;
     std::string LastError() override;
     bool HasFocus() override;
     bool ReadKeysDown(std::uint8_t state[256]) override;
@@ -50,17 +53,11 @@ private:
                                             LPARAM lParam);
     LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);
     void FocusGained();
-    bool Fail(const std::string& what);
     // Sizes the window just opened for a client area of clientWidth x clientHeight, or
     // the largest of its shape that its monitor's work area holds, and puts it inside.
     void PlaceOpenedWindow(int clientWidth, int clientHeight);
-    // Places the frame in a client area of clientWidth x clientHeight: the window's
-    // bitmaps at that size, the font at its scale, the next frame shown whole. False
-    // when the bitmaps cannot be had (said in the log).
-    bool PlaceFrame(int clientWidth, int clientHeight);
-    bool PlaceFrameInClient();
-    // Compares the screen the frame just sent makes with the frame composed whole.
-    void CheckFrame();
+    // The client area's size in pixels, at least 1 x 1.
+    void ClientSize(int* width, int* height) const;
 
     HINSTANCE instance = nullptr;
     HWND window = nullptr;
@@ -74,11 +71,13 @@ private:
     bool altEnterTaken = false;
 
     // The window's bitmaps, fonts and the texts drawn onto them.
-    GdiFrame frames;
+    GdiWindowPixels pixels;
+    // The frames are ready: the window's events from then on are the loop's to hear.
+    bool framesOpen = false;
+    // Why TargetPixels found no bitmap, for LastError; empty otherwise.
+    std::string bitmapFailure;
+    // The check's bitmap could not be had, said once.
+    bool checkFailureSaid = false;
 
     bool timerResolutionSet = false;
-    // The time of the last resize, until the first frame at the new size is shown.
-    std::uint64_t resizedAt = 0;
-    bool resizeWaiting = false;
-    bool framesShown = false;
 };

@@ -9,3 +9,7 @@
 #define NOMINMAX
 #endif
 #include <windows.h>
+// The kit's own DrawText (WindowPlatform's primitive) would otherwise be renamed to
+// Windows' DrawTextA or DrawTextW where <windows.h> comes after the kit's headers; the
+// core draws with ExtTextOutW and needs neither.
+#undef DrawText

@@ -93,6 +93,9 @@ protected:
     // The window's picture may be gone (exposed, restored, a context lost): the next frame
     // is shown whole.
     void WindowExposed() { presenter.PresentWholeNext(); }
+    // Whether every frame is checked against the whole frame (the diagnostic option, which
+    // the loop reads once, before OpenFrames).
+    bool CheckWanted() const { return checked; }
     // Logs what failed with the platform's words for why (LastError); false.
     bool Fail(const std::string& what);
     // A diagnostic option's value, through Option; null when unset.

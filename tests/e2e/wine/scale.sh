@@ -113,9 +113,9 @@ still() {
   end_with_escape
   cp "$E2E_LOG" "$WORK/$name.log"
   local said="client area ${size/x/ x } at $dpi dpi"
-  [ -z "${RESIZE_TO:-}" ] || said="first frame at ${size/x/ x } shown"
+  [ -z "${RESIZE_TO:-}" ] || said="frames shown in ${size/x/ x } window pixels, the frame at [0-9.]* : 1, [0-9]* ms after the resize"
   grep -q "$said" "$WORK/$name.log" ||
-    e2e_fail "expected the log to say '$said', got $(grep -o '\(client area\|first frame at\)[^<]*' "$WORK/$name.log")"
+    e2e_fail "expected the log to say '$said', got $(grep -o '\(client area\|frames shown in\)[^<]*' "$WORK/$name.log")"
 }
 
 # kit_fullscreen loads no sprite.
@@ -285,8 +285,8 @@ PY
     [ "$(grep -c 'whole screen at kit time' "$E2E_LOG")" -eq 2 ] &&
       [ "$(grep -c 'back in the window at kit time' "$E2E_LOG")" -eq 2 ] ||
       e2e_fail "expected the log to tell two switches each way, got $(grep -o '[a-z ]* at kit time [0-9]* ms' "$E2E_LOG" | tr '\n' ';')"
-    shown=$(grep -o 'first frame at 1920 x 1080 shown [0-9.]* ms after the resize' "$E2E_LOG" | head -1)
-    [ -n "$shown" ] || e2e_fail "expected the log to tell the first frame at 1920 x 1080, got none"
+    shown=$(grep -o 'frames shown in 1920 x 1080 window pixels, the frame at [0-9.]* : 1, [0-9]* ms after the resize' "$E2E_LOG" | head -1)
+    [ -n "$shown" ] || e2e_fail "expected the log to tell frames shown in 1920 x 1080 some ms after the resize, got none"
     e2e_pass "F11 and Alt+Enter switch between $windowed and the whole screen both ways ($shown), Escape ends the run"
     ;;
   *)

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <initializer_list>
 
 namespace
 {
@@ -206,5 +207,107 @@ TEST(KeyStateTest, ForgetDropsPressesAndHeldKeys)
     keys.Forget();
     EXPECT_EQ(ReadEscape(keys, false), 0) << "a press before Forget";
     EXPECT_EQ(ReadEscape(keys, true), 1) << "a key held before Forget, down now";
+}
+
+TEST(KeyStateTest, DownIsThePressesSeenAndNotReleased)
+{
+    // The key state of a platform that tells none (the page): events in, state out.
+    struct Case
+    {
+        const char* events;
+        void (*happen)(KeyState&);
+        std::initializer_list<unsigned> down;
+    };
+    const Case cases[] = {
+        {"nothing pressed", [](KeyState&) {}, {}},
+        {"two keys pressed",
+         [](KeyState& keys) {
+             keys.Pressed(27);
+             keys.Pressed(32);
+         },
+         {27, 32}},
+        {"two pressed, one released",
+         [](KeyState& keys) {
+             keys.Pressed(27);
+             keys.Pressed(32);
+             keys.Released(27);
+         },
+         {32}},
+        {"a repeat of a key seen pressed",
+         [](KeyState& keys) {
+             keys.Pressed(70);
+             keys.Pressed(70, true);
+         },
+         {70}},
+        {"a repeat of a key held from before the focus came",
+         [](KeyState& keys) {
+             keys.FocusGained();
+             keys.Pressed(70, true);
+         },
+         {}},
+        {"pressed, then the focus lost",
+         [](KeyState& keys) {
+             keys.Pressed(27);
+             keys.Forget();
+         },
+         {}},
+        {"pressed, then the focus gained anew",
+         [](KeyState& keys) {
+             keys.Pressed(27);
+             keys.FocusGained();
+         },
+         {}},
+        {"both Shifts pressed, the left released",
+         [](KeyState& keys) {
+             keys.Pressed(0xA0);
+             keys.Pressed(0xA1);
+             keys.Released(0xA0);
+         },
+         {0xA1, 0x10}},
+        {"both Shifts pressed and released",
+         [](KeyState& keys) {
+             keys.Pressed(0xA0);
+             keys.Pressed(0xA1);
+             keys.Released(0xA1);
+             keys.Released(0xA0);
+         },
+         {}},
+    };
+    for (const Case& c : cases)
+    {
+        KeyState keys;
+        c.happen(keys);
+        std::uint8_t state[256];
+        std::memset(state, 0xEE, sizeof state);
+        keys.Down(state);
+        for (unsigned key = 0; key < 256; ++key)
+        {
+            bool expected = false;
+            for (unsigned down : c.down)
+                expected = expected || down == key;
+            EXPECT_EQ(state[key], expected ? 0x80 : 0x00) << c.events << ": virtual key " << key;
+        }
+    }
+}
+
+TEST(KeyStateTest, KeysReadFromTheirOwnDownState)
+{
+    // The page's way: Fill reads the state Down gives.
+    KeyState keys;
+    Keys data;
+    keys.Pressed(37);
+    keys.Down(data.state);
+    keys.Fill(data.state, data.out);
+    EXPECT_EQ(data.out[37], 1) << "held down, the first read";
+    keys.Down(data.state);
+    keys.Fill(data.state, data.out);
+    EXPECT_EQ(data.out[37], 1) << "held down, the second read";
+    keys.Pressed(38);
+    keys.Released(38);
+    keys.Released(37);
+    keys.Down(data.state);
+    keys.Fill(data.state, data.out);
+    EXPECT_EQ(data.out[37], 0) << "released";
+    EXPECT_EQ(data.out[38], 1) << "a tap between two reads";
 }
 }

@@ -2,7 +2,7 @@
 // callback unanswered for the silence hides the window, the next answer shows it, and
 // neither an answer read late nor frames that ask for nothing hide it.
 
-#include "kit/sdl/FrameCallbackWatch.h"
+#include "kit/present/FrameCallbackWatch.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "kit/sdl/StderrCapture.h"
+#include "kit/posix/StderrCapture.h"
 
 #include <cerrno>
 #include <cstdio>

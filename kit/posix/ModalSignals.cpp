@@ -1,4 +1,4 @@
-#include "kit/sdl/ModalSignals.h"
+#include "kit/posix/ModalSignals.h"
 
 #if defined(__linux__)
 #include <fcntl.h>

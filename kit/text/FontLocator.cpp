@@ -1,4 +1,4 @@
-#include "kit/sdl/FontLocator.h"
+#include "kit/text/FontLocator.h"
 
 #include <cctype>
 #include <cstdlib>

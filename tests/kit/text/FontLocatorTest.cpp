@@ -2,7 +2,7 @@
 // folders wins, names compare without regard to case, and missing folders or files
 // of other names are passed over.
 
-#include "kit/sdl/FontLocator.h"
+#include "kit/text/FontLocator.h"
 #include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>

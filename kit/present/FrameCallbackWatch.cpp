@@ -1,4 +1,4 @@
-#include "kit/sdl/FrameCallbackWatch.h"
+#include "kit/present/FrameCallbackWatch.h"
 
 FrameCallbackWatch::Change FrameCallbackWatch::Observe(std::uint64_t nowMs, bool awaiting,
                                                        std::uint64_t answered)

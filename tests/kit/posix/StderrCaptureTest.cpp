@@ -1,7 +1,7 @@
 // What libraries print while stderr is diverted comes back as text, and a library that
 // prints without end costs no more than the kept bytes.
 
-#include "kit/sdl/StderrCapture.h"
+#include "kit/posix/StderrCapture.h"
 
 #include <gtest/gtest.h>
 
