@@ -25,6 +25,8 @@ count_seconds="${3:-4}"
 warmup=2
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
+# The program as users run it: paced, by changed rectangles, without the check.
+unset KIT_PRESENT_CHECK KIT_PARTIAL_PRESENT KIT_FRAME_PACING KIT_STEPPED_CLOCK
 
 scripts/build/setup.sh
 # The counting tools: perf's system call summary and xtrace's reading of the X protocol.
@@ -239,6 +241,12 @@ PY
     [ "$way" != x11 ] || finish_after="$traced"
     finish "$way" "$client" "$client_pid" "$log"
   fi
+  if [ -n "$fake" ]; then
+    # xtrace leaves its display's socket behind.
+    rm -f "/tmp/.X11-unix/X${fake#:}"
+  fi
+  [ -n "$client_rate" ] || echo "bench-floor: the protocol's counting run of $way $client" \
+    "gave no frame rate: $(tail -2 "$KIT_RUN_OUTPUT" | tr '\n' ' ')" >&2
   echo "${client_rate:--} $before $after"
 }
 
