@@ -82,7 +82,7 @@ run() {
   kill -TERM "$flock_pid"
   wait "$flock_pid" || true
   flock_pid=""
-  KIT_RUN_HZ=1000000000 kit_run_figures "$kit_log" "$elapsed_ns" "$program" "$compositor" "$xwayland_ns"
+  kit_run_figures_ns "$kit_log" "$elapsed_ns" "$program" "$compositor" "$xwayland_ns"
 }
 
 echo "Cores: $(nproc); $rounds rounds of $seconds s per way and compositor, paced, after" \

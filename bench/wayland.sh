@@ -48,12 +48,8 @@ weston_start "$work/runtime" "$work/weston.log" ||
 xdotool mousemove 4 4
 cp "$(dirname "$flock")/enemyBullet.png" "$work/"
 export XDG_STATE_HOME="$work/state"
+export KIT_RUN_X11_DISPLAY="$xvfb_display"
 kit_log="$XDG_STATE_HOME/flock/kit_log.html"
-
-# Weston starts its Xwayland on the first X client, and keeps it.
-xwayland_pid() {
-  pgrep -P "$WESTON_PID" -x Xwayland | head -1
-}
 
 # run WAY: one paced run of SECONDS after the warm-up; prints the microseconds of CPU
 # per frame in total and of the program, weston, Xwayland and the Xvfb, the frame rate
@@ -61,40 +57,16 @@ xwayland_pid() {
 run() {
   local way="$1"
   rm -f "$kit_log"
-  case "$way" in
-    wayland)
-      (cd "$work" && exec env -u DISPLAY XDG_RUNTIME_DIR="$WESTON_RUNTIME" \
-         WAYLAND_DISPLAY="$WESTON_SOCKET" SDL_VIDEODRIVER=wayland "$flock" >/dev/null 2>&1) & ;;
-    xwayland)
-      (cd "$work" && exec env -u WAYLAND_DISPLAY DISPLAY="$WESTON_X_DISPLAY" \
-         XDG_RUNTIME_DIR="$WESTON_RUNTIME" "$flock" >/dev/null 2>&1) & ;;
-    x11)
-      (cd "$work" && exec env -u WAYLAND_DISPLAY DISPLAY="$xvfb_display" "$flock" \
-         >/dev/null 2>&1) & ;;
-  esac
-  flock_pid=$!
+  kit_run_launch "$way" "$work" "$flock"
+  flock_pid=$KIT_RUN_PID
   sleep "$warmup"
-  local xwayland start_ns program_before weston_before xwayland_before xvfb_before
-  xwayland=$(xwayland_pid)
-  start_ns=$(date +%s%N)
-  program_before=$(cpu_ticks "$flock_pid")
-  weston_before=$(cpu_ticks "$WESTON_PID")
-  xwayland_before=$(cpu_ticks "$xwayland")
-  xvfb_before=$(cpu_ticks "$XVFB_PID")
-  sleep "$seconds"
-  local program weston xwayland_ticks xvfb elapsed_ns
-  program=$(($(cpu_ticks "$flock_pid") - program_before))
-  weston=$(($(cpu_ticks "$WESTON_PID") - weston_before))
-  xwayland_ticks=$(($(cpu_ticks "$xwayland") - xwayland_before))
-  xvfb=$(($(cpu_ticks "$XVFB_PID") - xvfb_before))
-  elapsed_ns=$(($(date +%s%N) - start_ns))
-  [ "$way" != x11 ] || kit_run_focus bench-wayland
-  # On weston the window got the keyboard when it opened.
-  xdotool key Escape
-  wait "$flock_pid" || true
+  local elapsed_ns program weston xwayland_cpu xvfb
+  read -r elapsed_ns program _ weston _ xwayland_cpu _ xvfb _ \
+    <<<"$(kit_run_measure "$seconds" "$flock_pid" "$WESTON_PID" "$(kit_run_xwayland_pid)" \
+            "$XVFB_PID")"
+  kit_run_escape "$way" "$flock_pid" bench-wayland
   flock_pid=""
-  [ "$way" != x11 ] || xdotool mousemove 4 4
-  kit_run_figures "$kit_log" "$elapsed_ns" "$program" "$weston" "$xwayland_ticks" "$xvfb"
+  kit_run_figures_ns "$kit_log" "$elapsed_ns" "$program" "$weston" "$xwayland_cpu" "$xvfb"
 }
 
 echo "Cores: $(nproc); $rounds rounds of $seconds s per way, paced, after $warmup s of warm-up"

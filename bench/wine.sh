@@ -9,8 +9,13 @@
 # changed rectangles: 800 x 600 at 96 dpi, 1200 x 900 at 144 dpi (LogPixels), and the
 # whole screen (F11); the summary gives the whole screen's ratio to 800 x 600 with its
 # goal, and the time from the switch to the first frame at 1920 x 1080.
+# With "floor", the ways are the program by changed rectangles and its floor,
+# floor_win32 (bench/floor/Win32Floor.cpp, built here with mingw-w64): the least Windows
+# program that shows the same rectangles, recorded from a run on the headless core
+# (record_rects), by BitBlt from a DIB section; the summary gives the program's ratio to
+# it. CPU is the scheduler's count in nanoseconds (cpu_ns).
 # Google Benchmark cannot drive it: the costs lie in three processes.
-# Usage: bench/wine.sh [ROUNDS [SECONDS [rectangles|sizes]]]
+# Usage: bench/wine.sh [ROUNDS [SECONDS [rectangles|sizes|floor]]]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 rounds="${1:-3}"
@@ -21,7 +26,8 @@ warmup=2
 case "$set_of_ways" in
   rectangles) ways=(partial whole sdl); goal=0.45; screen=1024x768 ;;
   sizes) ways=(800x600 1200x900 fullscreen); goal=1.5; screen=1920x1080 ;;
-  *) echo "bench/wine.sh: expected rectangles or sizes, got $set_of_ways" >&2; exit 2 ;;
+  floor) ways=(partial floor); goal=0; screen=1024x768 ;;
+  *) echo "bench/wine.sh: expected rectangles, sizes or floor, got $set_of_ways" >&2; exit 2 ;;
 esac
 
 scripts/build/setup.sh >/dev/null
@@ -65,6 +71,14 @@ wineserver -f -p >/dev/null 2>&1 &
 server_pid=$!
 sleep 0.5
 cp "$root/build-windows/flock.exe" "$root/build-windows/enemyBullet.png" "$work/"
+if [ "$set_of_ways" = floor ]; then
+  # The recording spans the warm-up and the measure, as the program's run does.
+  build/bench/record_rects "$work/run.rects" $(((warmup + seconds + 1) * 60))
+  x86_64-w64-mingw32-g++-posix -std=c++20 -O2 -static -s -Wall -Wextra -Wpedantic \
+    -Wconversion -Wsign-conversion -Wshadow -DWIN32_LEAN_AND_MEAN -DNOMINMAX \
+    -D__USE_MINGW_ANSI_STDIO=1 -I"$root" -o "$work/floor_win32.exe" \
+    bench/floor/Win32Floor.cpp bench/floor/RectRecording.cpp -lgdi32 -luser32 -lwinmm
+fi
 
 # run WAY: one paced run of SECONDS after the warm-up; prints the microseconds of CPU
 # per frame in total and of the program, the Wine server (Windows runs) and the X
@@ -88,6 +102,7 @@ run() {
     partial | 800x600 | 1200x900 | fullscreen)
       (cd "$work" && exec wine "$work/flock.exe" >/dev/null 2>&1) & ;;
     whole) (cd "$work" && KIT_PARTIAL_PRESENT=0 exec wine "$work/flock.exe" >/dev/null 2>&1) & ;;
+    floor) (cd "$work" && exec wine "$work/floor_win32.exe" run.rects >"$work/floor.out" 2>&1) & ;;
     sdl) (cd "$work" && exec "$root/build/flock" >/dev/null 2>&1) & ;;
   esac
   pid=$!
@@ -100,25 +115,26 @@ run() {
     xdotool key F11
   fi
   sleep "$warmup"
-  local start_ns
-  start_ns=$(date +%s%N)
-  local program_before server_before x_before
-  program_before=$(cpu_ticks "$pid")
-  x_before=$(cpu_ticks "$XVFB_PID")
-  server_before=0
-  [ "$way" = sdl ] || server_before=$(cpu_ticks "$server_pid")
-  sleep "$seconds"
-  local program_after server_after=0 x_after elapsed_ns
-  program_after=$(cpu_ticks "$pid")
-  x_after=$(cpu_ticks "$XVFB_PID")
-  [ "$way" = sdl ] || server_after=$(cpu_ticks "$server_pid")
-  elapsed_ns=$(($(date +%s%N) - start_ns))
+  local server="" elapsed_ns program server_cpu x_cpu
+  [ "$way" = sdl ] || server="$server_pid"
+  read -r elapsed_ns program _ server_cpu _ x_cpu _ \
+    <<<"$(kit_run_measure "$seconds" "$pid" "$server" "$XVFB_PID")"
+  if [ "$way" = floor ]; then
+    local shown
+    shown=$(xvfb_find_window "Flock floor" 5) || { echo "bench/wine.sh: no window Flock floor" >&2; exit 1; }
+    xdotool windowfocus --sync "$shown" 2>/dev/null || true
+    sleep 0.2
+    xdotool key Escape
+    wait "$pid" || true
+    kit_rate_figures "$(awk '/^frames / { printf "%.2f", $2 / $4 }' "$work/floor.out")" \
+      "$elapsed_ns" "$program" "$server_cpu" "$x_cpu"
+    return
+  fi
   kit_run_focus bench/wine.sh
   xdotool key Escape
   wait "$pid" || true
   cp "$kit_log" "$log"
-  kit_run_figures "$log" "$elapsed_ns" "$((program_after - program_before))" \
-    "$((server_after - server_before))" "$((x_after - x_before))"
+  kit_run_figures_ns "$log" "$elapsed_ns" "$program" "$server_cpu" "$x_cpu"
 }
 
 echo "Cores: $(nproc); $rounds rounds of $seconds s per way, paced, after $warmup s of warm-up"
@@ -146,7 +162,8 @@ names = {"partial": "Win32 core under Wine, changed rectangles",
          "sdl": "SDL core, Linux program",
          "800x600": "Win32 core under Wine, 800 x 600 at 96 dpi",
          "1200x900": "Win32 core under Wine, 1200 x 900 at 144 dpi",
-         "fullscreen": "Win32 core under Wine, the whole 1920 x 1080 screen"}
+         "fullscreen": "Win32 core under Wine, the whole 1920 x 1080 screen",
+         "floor": "the floor under Wine: BitBlt of the recorded rectangles from a DIB section"}
 print("\nWhole-system CPU per frame at 60 Hz, the median of the rounds' totals:")
 median = {}
 for way in ways:
@@ -160,6 +177,9 @@ if set_of_ways == "sizes":
     verdict = "met" if ratio <= goal else "missed"
     print(f"  1200 x 900 / 800 x 600: {median['1200x900'][0] / median['800x600'][0]:.2f}")
     print(f"  the whole screen / 800 x 600: {ratio:.2f} (goal <= {goal}, {verdict})")
+    sys.exit(0)
+if set_of_ways == "floor":
+    print(f"  changed rectangles under Wine / its floor: {median['partial'][0] / median['floor'][0]:.2f}")
     sys.exit(0)
 ratio = median["partial"][0] / median["whole"][0]
 verdict = "met" if ratio <= goal else "missed"

@@ -9,9 +9,10 @@ cd "$(dirname "$0")/../.."
 if command -v apt-get >/dev/null 2>&1 && command -v dpkg-query >/dev/null 2>&1; then
   packages=(cmake g++ make pkg-config python3 libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev
             libfontconfig-dev fonts-liberation2 libgtest-dev libgmock-dev libbenchmark-dev
-            libx11-dev libstb-dev zlib1g-dev xvfb xauth xfonts-base xdotool x11-utils imagemagick
-            twm openbox weston xwayland zenity valgrind lintian desktop-file-utils file dpkg-dev
-            wayland-protocols libwayland-bin sway grim wtype kwin-wayland mutter dbus)
+            libx11-dev libxext-dev libstb-dev zlib1g-dev xvfb xauth xfonts-base xdotool x11-utils
+            imagemagick twm openbox weston xwayland zenity valgrind lintian desktop-file-utils
+            file dpkg-dev wayland-protocols libwayland-bin sway grim wtype kwin-wayland mutter
+            dbus)
   # Recommended packages come along, as on a desktop install; what the tests rely on
   # (the X server's core fonts for SDL's message box among it) is named above.
   scripts/build/install-packages.sh "${packages[@]}"
