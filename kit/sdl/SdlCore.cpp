@@ -343,8 +343,12 @@ void SdlCore::WatchFrames()
 
 void SdlCore::PumpEvents()
 {
+    // One pump a frame, then the queue read out: SDL_PollEvent pumps the display's
+    // connection again for every event it returns, and once more to find none.
+    SDL_PumpEvents();
     SDL_Event event;
-    while (Running() && SDL_PollEvent(&event))
+    while (Running() &&
+           SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0)
         HandleEvent(event);
     WatchFrames();
 }
