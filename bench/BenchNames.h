@@ -42,6 +42,9 @@ inline constexpr const char* kSceneDefaults = "scene/defaults";
 inline constexpr const char* kSceneSoftware0 = "scene/software_renderer/accel_0";
 inline constexpr const char* kSceneSoftware1 = "scene/software_renderer/accel_1";
 inline constexpr const char* kScenes[] = {kSceneDefaults, kSceneSoftware0, kSceneSoftware1};
+// The scene at SDL's defaults paced as the kit paces the program: the rest of each 60 Hz
+// frame slept out.
+inline constexpr const char* kScenePaced = "scene/defaults_paced_10s";
 
 // 6: heap allocations in a steady state.
 inline constexpr const char* kAllocations = "alloc/steady_state_frames";

@@ -199,8 +199,14 @@ void PrintSummary(const RecordingReporter& reporter)
         if (const Figure* whole = reporter.Find(BenchNames::kWorldPacedWholeScreen))
         {
             const double ratio = counter(whole, "total_us") / counter(paced, "total_us");
-            line("8. whole screen / 800 x 600 window, CPU per frame", ratio, "<= 1.5",
-                 ratio <= 1.5);
+            line("8. whole screen / 800 x 600 window, CPU per frame", ratio, "<= 1.2",
+                 ratio <= 1.2);
+        }
+        if (const Figure* scene = reporter.Find(BenchNames::kScenePaced))
+        {
+            const double ratio = counter(paced, "total_us") / counter(scene, "total_us");
+            line("8. the program paced / the idiomatic scene paced alike, CPU per frame", ratio,
+                 "<= 0.25", ratio <= 0.25);
         }
     }
 }

@@ -29,6 +29,8 @@ struct SceneSettings
     Uint32 rendererFlags;
     // The framebuffer acceleration hint, or null to leave SDL's default.
     const char* acceleration;
+    // Whether each frame sleeps out the rest of a 60 Hz display frame, as the kit's do.
+    bool paced;
 };
 
 SDL_Texture* TextTexture(SDL_Renderer* renderer, TTF_Font* font, const char* text)
@@ -76,6 +78,8 @@ void IdiomaticScene(benchmark::State& state, SceneSettings settings)
         const SDL_Rect ratePlace{0, 0, rateWidth, rateHeight};
         const SDL_Rect hintPlace{0, 13, hintWidth, hintHeight};
         std::size_t next = 0;
+        const Uint64 ticksPerFrame = SDL_GetPerformanceFrequency() / 60;
+        Uint64 frameStart = SDL_GetPerformanceCounter();
         auto frame = [&]() {
             SDL_Event event;
             while (SDL_PollEvent(&event))
@@ -92,6 +96,13 @@ void IdiomaticScene(benchmark::State& state, SceneSettings settings)
             SDL_RenderCopy(renderer, hint, nullptr, &hintPlace);
             SDL_RenderPresent(renderer);
             next = next + 1 == frames.size() ? 0 : next + 1;
+            if (!settings.paced)
+                return;
+            const Uint64 spent = SDL_GetPerformanceCounter() - frameStart;
+            if (spent < ticksPerFrame)
+                SDL_Delay(static_cast<Uint32>((ticksPerFrame - spent) * 1000 /
+                                              SDL_GetPerformanceFrequency()));
+            frameStart = SDL_GetPerformanceCounter();
         };
         for (int i = 0; i < 30; ++i)
             frame();
@@ -126,9 +137,10 @@ void IdiomaticScene(benchmark::State& state, SceneSettings settings)
 void RegisterSceneBenchmarks()
 {
     const SceneSettings settings[] = {
-        {BenchNames::kSceneDefaults, 0, nullptr},
-        {BenchNames::kSceneSoftware0, SDL_RENDERER_SOFTWARE, "0"},
-        {BenchNames::kSceneSoftware1, SDL_RENDERER_SOFTWARE, "1"},
+        {BenchNames::kSceneDefaults, 0, nullptr, false},
+        {BenchNames::kSceneSoftware0, SDL_RENDERER_SOFTWARE, "0", false},
+        {BenchNames::kSceneSoftware1, SDL_RENDERER_SOFTWARE, "1", false},
+        {BenchNames::kScenePaced, 0, nullptr, true},
     };
     for (const SceneSettings& setting : settings)
     {
