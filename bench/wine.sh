@@ -24,7 +24,7 @@ set_of_ways="${3:-rectangles}"
 # The first frames (Wine's start, the font's first use) are left out of the window.
 warmup=2
 case "$set_of_ways" in
-  rectangles) ways=(partial whole sdl); goal=0.45; screen=1024x768 ;;
+  rectangles) ways=(partial whole sdl); goal=0.40; screen=1024x768 ;;
   sizes) ways=(800x600 1200x900 fullscreen); goal=1.5; screen=1920x1080 ;;
   floor) ways=(partial floor); goal=0; screen=1024x768 ;;
   *) echo "bench/wine.sh: expected rectangles, sizes or floor, got $set_of_ways" >&2; exit 2 ;;
