@@ -47,6 +47,7 @@ add_library(kit_sdl STATIC
   kit/sdl/DisplayServerCpu.cpp
   kit/sdl/WindowIcon.cpp
   kit/sdl/X11HeldKeys.cpp
+  kit/sdl/X11Input.cpp
   kit/sdl/X11WindowState.cpp
   # The watch on the run's end writes the log's summary: it stands on the kit's log.
   kit/posix/EndWatch.cpp

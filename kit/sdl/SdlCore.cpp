@@ -165,6 +165,7 @@ bool SdlCore::OpenFrames(const std::uint8_t*, FrameWay* way)
     if (!shmSurface.IsOpen() && !SDL_GetWindowSurface(window))
         return FailWithoutSurface();
     *way = target.Open(SDL_GetCurrentVideoDriver(), &shmSurface);
+    xInput.Open(window);
     serverCpu.Start(window);
     return true;
 }
@@ -343,9 +344,12 @@ void SdlCore::WatchFrames()
 
 void SdlCore::PumpEvents()
 {
-    // One pump a frame, then the queue read out: SDL_PollEvent pumps the display's
-    // connection again for every event it returns, and once more to find none.
-    SDL_PumpEvents();
+    // One pump a frame at the most, then the queue read out: SDL_PollEvent pumps the
+    // display's connection again for every event it returns, and once more to find none.
+    // On SDL's x11 driver not even that where the display has nothing to read and no
+    // ending signal came (SDL turns SIGINT and SIGTERM into its quit event at a pump).
+    if (!xInput.IsOpen() || xInput.Waiting() || EndWatch::Received())
+        SDL_PumpEvents();
     SDL_Event event;
     while (Running() &&
            SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0)

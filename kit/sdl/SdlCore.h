@@ -11,6 +11,7 @@
 #include "kit/sdl/SurfaceTarget.h"
 #include "kit/sdl/WaylandShmSurface.h"
 #include "kit/sdl/X11HeldKeys.h"
+#include "kit/sdl/X11Input.h"
 #include "kit/window/WindowCore.h"
 
 #include <SDL.h>
@@ -71,6 +72,7 @@ private:
 
     KeyMap keyMap;
     X11HeldKeys systemHeldKeys;
+    X11Input xInput;
     SdlTextCache texts;
     // The kit's own buffers on SDL's wayland driver; closed elsewhere.
     WaylandShmSurface shmSurface;
