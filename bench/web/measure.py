@@ -80,8 +80,13 @@ def main_thread_per_frame(browser, base, address, seconds, whole_screen=False):
     time.sleep(seconds)
     after, frames_after = metrics(browser), browser.run("window.benchFrames")
     frames = frames_after - frames_before
-    return 1000 * (after["TaskDuration"] - before["TaskDuration"]) / frames, \
-        frames / (after["Timestamp"] - before["Timestamp"])
+
+    def per_frame(*names):
+        return 1000 * sum(after[name] - before[name] for name in names) / frames
+    # The main thread's time, and the parts of it in script (the module and the page's
+    # own JavaScript, putImageData's calls among it) and in style and layout.
+    return per_frame("TaskDuration"), frames / (after["Timestamp"] - before["Timestamp"]), \
+        (per_frame("ScriptDuration"), per_frame("RecalcStyleDuration", "LayoutDuration"))
 
 
 def rate_and_first_frame(browser, base, seconds):
@@ -110,6 +115,7 @@ def main():
     server = PageServer(folder, [CONSOLE_RECORDER, FRAME_COUNTER])
     base = server.url[:-len("index.html")]
     results = {name: [] for name, _ in PAGES}
+    parts = {name: [] for name, _ in PAGES}
     sized = {name: [] for name, _, _ in SIZES}
     rates = {}
     try:
@@ -117,10 +123,13 @@ def main():
         try:
             for round_number in range(rounds):
                 for name, address in PAGES:
-                    per_frame, rate = main_thread_per_frame(browser, base, address, seconds)
+                    per_frame, rate, (script, style) = main_thread_per_frame(
+                        browser, base, address, seconds)
                     results[name].append(per_frame)
-                    print("round %d  %-26s %.3f ms per frame at %.1f fps" %
-                          (round_number + 1, name, per_frame, rate), flush=True)
+                    parts[name].append((script, style))
+                    print("round %d  %-26s %.3f ms per frame at %.1f fps (script %.3f, style "
+                          "and layout %.3f)" % (round_number + 1, name, per_frame, rate, script,
+                                                style), flush=True)
             rates["chromium"] = rate_and_first_frame(browser, base, 3.0)
         finally:
             browser.quit()
@@ -129,8 +138,8 @@ def main():
             for round_number in range(rounds):
                 for name, (width, height), whole_screen in SIZES:
                     browser.set_viewport(width, height)
-                    per_frame, rate = main_thread_per_frame(browser, base, "index.html",
-                                                            seconds, whole_screen)
+                    per_frame, rate, _ = main_thread_per_frame(browser, base, "index.html",
+                                                               seconds, whole_screen)
                     sized[name].append(per_frame)
                     print("round %d  ours at %-24s %.3f ms per frame at %.1f fps" %
                           (round_number + 1, name, per_frame, rate), flush=True)
@@ -157,6 +166,12 @@ def main():
         print("  %-26s %.3f ms  = %.2f x its floor, %.2f x the peer, %.2f x the scene" %
               (name, median[name], median[name] / floor, median[name] / peer,
                median[name] / scene))
+    print("Of which, in script / in style and layout / the rest (median of %d):" % rounds)
+    for name, _ in PAGES:
+        script = statistics.median(value[0] for value in parts[name])
+        style = statistics.median(value[1] for value in parts[name])
+        print("  %-26s %.3f / %.3f / %.3f ms" % (name, script, style,
+                                                 median[name] - script - style))
     print("The page in each engine:")
     for engine, (rate, first, shown) in rates.items():
         print("  %-9s %.1f frames per second, first frame %.0f ms after the page began to "
