@@ -178,3 +178,21 @@ bool RectRecording::Read(const std::string& path, std::string* problem)
     }
     return true;
 }
+
+bool RectRecording::ReadArguments(int argc, char** argv, const char* program,
+                                  std::string* problem)
+{
+    if (argc != 2)
+    {
+        *problem = std::string("usage: ") + program + " RECORDING";
+        return false;
+    }
+    if (!Read(argv[1], problem))
+        return false;
+    if (frames.empty())
+    {
+        *problem = "the recording has no frame";
+        return false;
+    }
+    return true;
+}

@@ -57,6 +57,9 @@ public:
     // no recording.
     bool Write(const std::string& path, std::string* problem) const;
     bool Read(const std::string& path, std::string* problem);
+    // What each floor program does first: reads the recording its one argument names; false,
+    // with why in problem (its usage, the read's failure, or a recording of no frame).
+    bool ReadArguments(int argc, char** argv, const char* program, std::string* problem);
 
 private:
     int width = 0;

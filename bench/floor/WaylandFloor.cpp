@@ -174,15 +174,11 @@ bool MakeBuffers(Floor& floor, int width, int height)
 
 int main(int argc, char** argv)
 {
-    if (argc != 2)
-        return Fail("usage: floor_wayland RECORDING");
     RectRecording recording;
     std::string problem;
-    if (!recording.Read(argv[1], &problem))
+    if (!recording.ReadArguments(argc, argv, "floor_wayland", &problem))
         return Fail(problem);
     const auto& frames = recording.Frames();
-    if (frames.empty())
-        return Fail("the recording has no frame");
     wl_display* display = wl_display_connect(nullptr);
     if (!display)
         return Fail("cannot connect to the Wayland compositor");

@@ -67,15 +67,11 @@ double Seconds(LARGE_INTEGER from, LARGE_INTEGER to, LARGE_INTEGER frequency)
 
 int main(int argc, char** argv)
 {
-    if (argc != 2)
-        return Fail("usage: floor_win32 RECORDING");
     RectRecording recording;
     std::string problem;
-    if (!recording.Read(argv[1], &problem))
+    if (!recording.ReadArguments(argc, argv, "floor_win32", &problem))
         return Fail(problem);
     const auto& frames = recording.Frames();
-    if (frames.empty())
-        return Fail("the recording has no frame");
     pictureWidth = recording.Width();
     pictureHeight = recording.Height();
 

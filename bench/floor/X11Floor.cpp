@@ -68,14 +68,10 @@ XImage* SharedImage(Display* display, int width, int height, XShmSegmentInfo* se
 
 int main(int argc, char** argv)
 {
-    if (argc != 2)
-        return Fail("usage: floor_x11 RECORDING");
     RectRecording recording;
     std::string problem;
-    if (!recording.Read(argv[1], &problem))
+    if (!recording.ReadArguments(argc, argv, "floor_x11", &problem))
         return Fail(problem);
-    if (recording.Frames().empty())
-        return Fail("the recording has no frame");
     Display* display = XOpenDisplay(nullptr);
     if (!display)
         return Fail("cannot open the X display");
