@@ -107,3 +107,10 @@ bool ImageDecoder::LoadTexture(const char* fileName, std::uint8_t** pixels, int*
         KitLog::Info(line);
     return false;
 }
+
+void ImageDecoder::EndedWhileLoading(const char* why, const char* fileName)
+{
+    KitLog::Info(std::string(why) + " while the image " + fileName +
+                 " was loading: ending the run without waiting for the decoder");
+    KitLog::Close(std::string("run ended while loading the image ") + fileName);
+}

@@ -33,6 +33,10 @@ public:
     // "cannot load the image NAME: REASON", told as report says.
     static bool LoadTexture(const char* fileName, std::uint8_t** pixels, int* width,
                             int* height, Report report);
+    // A core's watch over a load that hangs (its LoadWatch) is ending the run because of
+    // why ("the window was closed"): the log says so and closes with its summary, before
+    // the core ends the process its platform's way, without waiting for the decoder.
+    static void EndedWhileLoading(const char* why, const char* fileName);
 
     // On success stores a new[] array and the size, and returns true. On failure
     // hands over nothing, sets reason and returns false. Anything but a regular

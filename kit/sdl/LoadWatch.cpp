@@ -1,6 +1,7 @@
 #include "kit/sdl/LoadWatch.h"
 
 #include "kit/KitLog.h"
+#include "kit/image/ImageDecoder.h"
 
 #include <SDL.h>
 
@@ -84,9 +85,7 @@ bool LoadWatch::Run(const char* fileName, const std::function<bool()>& load)
         }
         if (const char* why = EndRequested())
         {
-            KitLog::Info(std::string(why) + " while the image " + fileName +
-                         " was loading: ending the run without waiting for the decoder");
-            KitLog::Close(std::string("run ended while loading the image ") + fileName);
+            ImageDecoder::EndedWhileLoading(why, fileName);
             SDL_DetachThread(loader);
             std::_Exit(0);
         }

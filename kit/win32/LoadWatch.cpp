@@ -1,6 +1,7 @@
 #include "kit/win32/LoadWatch.h"
 
 #include "kit/KitLog.h"
+#include "kit/image/ImageDecoder.h"
 #include "kit/win32/WindowsApi.h"
 #include "kit/win32/WindowsText.h"
 
@@ -93,9 +94,7 @@ bool LoadWatch::Run(const char* fileName, const std::function<bool()>& load,
         }
         if (const char* why = EndRequested(ended))
         {
-            KitLog::Info(std::string(why) + " while the image " + fileName +
-                         " was loading: ending the run without waiting for the decoder");
-            KitLog::Close(std::string("run ended while loading the image ") + fileName);
+            ImageDecoder::EndedWhileLoading(why, fileName);
             // Not ExitProcess, which would wait on what the stuck thread may hold.
             TerminateProcess(GetCurrentProcess(), 0);
         }
