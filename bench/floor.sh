@@ -47,13 +47,7 @@ source scripts/lib/xvfb.sh
 source scripts/lib/weston.sh
 source bench/kit-run.sh
 cleanup() {
-  [ -z "${client_pid:-}" ] || kill "$client_pid" 2>/dev/null || true
-  if [ -n "${WESTON_PID:-}" ]; then
-    kill "$WESTON_PID" 2>/dev/null || true
-    wait "$WESTON_PID" 2>/dev/null || true
-  fi
-  xvfb_stop
-  rm -rf "$work"
+  kit_run_stop "${client_pid:-}" "$work"
 }
 trap cleanup EXIT
 

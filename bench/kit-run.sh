@@ -165,3 +165,12 @@ kit_run_focus() {
   xdotool windowfocus --sync "$window" 2>/dev/null || true
   sleep 0.2
 }
+
+# kit_run_stop CLIENT_PID WORK: the end of a run on weston over an Xvfb: the client (if
+# any), weston and the Xvfb stopped, the work folder removed.
+kit_run_stop() {
+  [ -z "$1" ] || kill "$1" 2>/dev/null || true
+  weston_stop
+  xvfb_stop
+  rm -rf "$2"
+}

@@ -27,13 +27,7 @@ source "$root/scripts/lib/xvfb.sh"
 source "$root/scripts/lib/weston.sh"
 source "$root/bench/kit-run.sh"
 cleanup() {
-  [ -z "${flock_pid:-}" ] || kill "$flock_pid" 2>/dev/null || true
-  if [ -n "${WESTON_PID:-}" ]; then
-    kill "$WESTON_PID" 2>/dev/null || true
-    wait "$WESTON_PID" 2>/dev/null || true
-  fi
-  xvfb_stop
-  rm -rf "$work"
+  kit_run_stop "${flock_pid:-}" "$work"
 }
 trap cleanup EXIT
 export XVFB_SCREEN_SIZE=1024x768

@@ -31,3 +31,11 @@ weston_start() {
   done
   return 1
 }
+
+# weston_stop: ends the weston that weston_start started, if any, and waits for it.
+weston_stop() {
+  [ -n "${WESTON_PID:-}" ] || return 0
+  kill "$WESTON_PID" 2>/dev/null || true
+  wait "$WESTON_PID" 2>/dev/null || true
+  WESTON_PID=""
+}
