@@ -140,6 +140,18 @@ kit_run_launch() {
   KIT_RUN_PID=$!
 }
 
+# kit_run_wait_log LOG TEXT WHO: waits up to 10 s for the kit's log LOG to say TEXT;
+# otherwise ends the script, WHO naming it in its failure.
+kit_run_wait_log() {
+  local tries
+  for tries in $(seq 100); do
+    grep -q "$2" "$1" 2>/dev/null && return 0
+    sleep 0.1
+  done
+  echo "$3: expected the kit's log to say '$2', got: $(grep -o 'frames shown in[^<]*' "$1" 2>/dev/null)" >&2
+  exit 1
+}
+
 # kit_run_xwayland_pid: the Xwayland that weston started on its first X client, and keeps.
 kit_run_xwayland_pid() {
   pgrep -P "$WESTON_PID" -x Xwayland | head -1

@@ -7,15 +7,23 @@
 # alternate, ROUNDS times, SECONDS each after a warm-up, and the summary gives each
 # way's medians, its share of frames shown by changed rectangles, its start-up time
 # (the first frame after the process started, from the kit's log), and the ratio of
-# Wayland to XWayland with its goal. Google Benchmark cannot drive it: the costs lie
-# in four processes.
-# Usage: bench/wayland.sh FLOCK_BINARY [ROUNDS [SECONDS]]
+# Wayland to XWayland with its goal. With "sizes", the ways are the program on SDL's
+# wayland driver in its 800 x 600 window and on the whole screen (F11) of a 1920 x 1080
+# output, the frame at 1.8 : 1 between bars, and the summary gives the whole screen's
+# ratio to the window with its goal. Google Benchmark cannot drive it: the costs lie in
+# four processes.
+# Usage: bench/wayland.sh FLOCK_BINARY [ROUNDS [SECONDS [ways|sizes]]]
 set -euo pipefail
 flock=$(realpath -e "$1")
 rounds="${2:-3}"
 seconds="${3:-8}"
+set_of_ways="${4:-ways}"
 warmup=2
-goal=1.0
+case "$set_of_ways" in
+  ways) ways=(wayland xwayland x11); goal=0.75; screen=1024x768 ;;
+  sizes) ways=(wayland whole); goal=1.2; screen=1920x1080 ;;
+  *) echo "bench-wayland: expected ways or sizes, got $set_of_ways" >&2; exit 2 ;;
+esac
 root=$(cd "$(dirname "$0")/.." && pwd)
 
 for tool in weston Xwayland xdotool; do
@@ -30,7 +38,7 @@ cleanup() {
   kit_run_stop "${flock_pid:-}" "$work"
 }
 trap cleanup EXIT
-export XVFB_SCREEN_SIZE=1024x768
+export XVFB_SCREEN_SIZE=$screen WESTON_SIZE=$screen
 xvfb_start
 # xvfb_start sets its own EXIT trap, which would leave the rest behind: this one again.
 trap cleanup EXIT
@@ -51,14 +59,20 @@ kit_log="$XDG_STATE_HOME/flock/kit_log.html"
 run() {
   local way="$1"
   rm -f "$kit_log"
-  kit_run_launch "$way" "$work" "$flock"
+  kit_run_launch "${way/whole/wayland}" "$work" "$flock"
   flock_pid=$KIT_RUN_PID
+  if [ "$way" = whole ]; then
+    # F11 once the window has its first frame; the warm-up counts from the switch.
+    kit_run_wait_log "$kit_log" 'frames shown in 800 x 600 window pixels' bench-wayland
+    DISPLAY="$xvfb_display" xdotool key F11
+    kit_run_wait_log "$kit_log" 'frames shown in 1920 x 1080 window pixels' bench-wayland
+  fi
   sleep "$warmup"
   local elapsed_ns program weston xwayland_cpu xvfb
   read -r elapsed_ns program _ weston _ xwayland_cpu _ xvfb _ \
     <<<"$(kit_run_measure "$seconds" "$flock_pid" "$WESTON_PID" "$(kit_run_xwayland_pid)" \
             "$XVFB_PID")"
-  kit_run_escape "$way" "$flock_pid" bench-wayland
+  kit_run_escape "${way/whole/wayland}" "$flock_pid" bench-wayland
   flock_pid=""
   kit_run_figures_ns "$kit_log" "$elapsed_ns" "$program" "$weston" "$xwayland_cpu" "$xvfb"
 }
@@ -66,7 +80,7 @@ run() {
 echo "Cores: $(nproc); $rounds rounds of $seconds s per way, paced, after $warmup s of warm-up"
 : >"$work/results"
 for round in $(seq "$rounds"); do
-  for way in wayland xwayland x11; do
+  for way in "${ways[@]}"; do
     line=$(run "$way")
     read -r total program weston xwayland xvfb rate startup <<<"${line%%|*}"
     echo "round $round, $way: $total us per frame (program $program, weston $weston," \
@@ -76,7 +90,7 @@ for round in $(seq "$rounds"); do
   done
 done
 
-python3 - "$work/results" "$goal" <<'PY'
+python3 - "$work/results" "$goal" "${ways[@]}" <<'PY'
 import statistics
 import sys
 
@@ -87,18 +101,23 @@ for line in open(sys.argv[1]):
     ways.setdefault(fields[0], []).append([float(v) for v in fields[1:8]])
     shares.setdefault(fields[0], []).append(" ".join(fields[8:]))
 goal = float(sys.argv[2])
+order = sys.argv[3:]
 names = {"wayland": "on SDL's wayland driver (wl_shm buffers)",
          "xwayland": "through XWayland (SDL's x11 driver)",
-         "x11": "on the bare Xvfb (SDL's x11 driver, no compositor)"}
+         "x11": "on the bare Xvfb (SDL's x11 driver, no compositor)",
+         "whole": "on SDL's wayland driver, the whole 1920 x 1080 screen"}
 print("\nWhole-system CPU per frame at 60 Hz, the median of the rounds (each column its own):")
 median = {}
-for way in ("wayland", "xwayland", "x11"):
+for way in order:
     median[way] = [statistics.median(r[i] for r in ways[way]) for i in range(7)]
     total, program, weston, xwayland, xvfb, rate, startup = median[way]
     print(f"  {names[way]}: {total:.0f} us (program {program:.0f}, weston {weston:.0f}, "
           f"Xwayland {xwayland:.0f}, Xvfb {xvfb:.0f}); first frame {startup:.0f} ms after "
           f"the process started; last round: {shares[way][-1]}")
-ratio = median["wayland"][0] / median["xwayland"][0]
+against, words = ("whole", "the whole screen / the window") if "whole" in order \
+    else ("xwayland", "Wayland / XWayland")
+ratio = median[against][0] / median["wayland"][0] if against == "whole" \
+    else median["wayland"][0] / median["xwayland"][0]
 verdict = "met" if ratio <= goal else "missed"
-print(f"  Wayland / XWayland: {ratio:.3f} (goal <= {goal}, {verdict})")
+print(f"  {words}: {ratio:.3f} (goal <= {goal}, {verdict})")
 PY

@@ -6,14 +6,14 @@ SERVE_DIR holds the page (index.html, flock.js), the yardsticks (scene.html, the
 idiomatic canvas-2D scene; floor.html, the peer: two 16 x 16 squares redrawn a frame;
 rects.html, the page's floor: the changed rectangles of a run of the program, from
 rects.bin, written by record_rects, put as the kit's web core puts them) and
-enemyBullet.png. In headless Chromium, alternating the pages round by round, each for
-SECONDS (5 unless given): the main thread's time per animation frame, Chrome's own
-TaskDuration (CDP Performance.getMetrics) over the frames the page counted. Then, in
-Firefox and WebKit too, the page's frame rate and the time from the start of its load
-to its first frame. Ends with a summary of the ratios and the goals: the page against
-its floor and against its peer. Then the page
-alone with its canvas filling a viewport of 800 x 600, 1200 x 900 and the whole screen
-of 1920 x 1080 (the F key), the main thread's time per frame of each, round by round.
+enemyBullet.png. In headless Chromium, alternating the pages round by round (each round
+begun one page further on), each for SECONDS (5 unless given): the main thread's time
+per animation frame, Chrome's own TaskDuration (CDP Performance.getMetrics) over the
+frames the page counted. Then, in Firefox and WebKit too, the page's frame rate and the
+time from the start of its load to its first frame. Ends with a summary of the ratios
+and the goals: the page against its floor and against its peer. Then the page alone with
+its canvas filling a viewport of 800 x 600, 1200 x 900 and the whole screen of 1920 x
+1080 (the F key), the main thread's time per frame of each, round by round.
 """
 
 import os
@@ -122,7 +122,10 @@ def main():
         browser = ENGINES["chromium"](work)
         try:
             for round_number in range(rounds):
-                for name, address in PAGES:
+                # Each round starts one page further on, so that no page always follows
+                # the same one (whose memory the browser may still be freeing).
+                start = round_number % len(PAGES)
+                for name, address in PAGES[start:] + PAGES[:start]:
                     per_frame, rate, (script, style) = main_thread_per_frame(
                         browser, base, address, seconds)
                     results[name].append(per_frame)

@@ -8,11 +8,12 @@
 # folder RUNTIME and its output in LOG; once its socket exists and XWayland listens, sets
 # WESTON_PID, WESTON_RUNTIME, WESTON_SOCKET and WESTON_X_DISPLAY (XWayland's display).
 # Weston is never idle, or with IDLE puts its screen to sleep after IDLE seconds without
-# input, and wakes it at the next key, without locking it. Its output of 1024 x 768 is of
-# SCALE (1 unless given) pixels a unit: the Xvfb must be SCALE times that size. Returns 1,
+# input, and wakes it at the next key, without locking it. Its output of WESTON_SIZE
+# (1024x768 unless set) is of SCALE (1 unless given) pixels a unit: the Xvfb must be SCALE
+# times that size. Returns 1,
 # with WESTON_PID set if it started, when it is not ready within 10 s.
 weston_start() {
-  local runtime="$1" log="$2" idle="${3:-0}" scale="${4:-1}" tries
+  local runtime="$1" log="$2" idle="${3:-0}" scale="${4:-1}" size="${WESTON_SIZE:-1024x768}" tries
   WESTON_RUNTIME="$runtime"
   WESTON_SOCKET=wayland-flock
   WESTON_X_DISPLAY=""
@@ -20,7 +21,7 @@ weston_start() {
   printf '[shell]\nlocking=false\n' >"$runtime/weston.ini"
   XDG_RUNTIME_DIR="$runtime" weston --backend=x11-backend.so --use-pixman --xwayland \
     --idle-time="$idle" --config="$runtime/weston.ini" --debug --socket="$WESTON_SOCKET" \
-    --width=1024 --height=768 --scale="$scale" >"$log" 2>&1 &
+    --width="${size%x*}" --height="${size#*x}" --scale="$scale" >"$log" 2>&1 &
   WESTON_PID=$!
   for tries in $(seq 100); do
     kill -0 "$WESTON_PID" 2>/dev/null || return 1
