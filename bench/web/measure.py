@@ -7,13 +7,14 @@ idiomatic canvas-2D scene; floor.html, the peer: two 16 x 16 squares redrawn a f
 rects.html, the page's floor: the changed rectangles of a run of the program, from
 rects.bin, written by record_rects, put as the kit's web core puts them) and
 enemyBullet.png. In headless Chromium, alternating the pages round by round (each round
-begun one page further on), each for SECONDS (5 unless given): the main thread's time
-per animation frame, Chrome's own TaskDuration (CDP Performance.getMetrics) over the
-frames the page counted. Then, in Firefox and WebKit too, the page's frame rate and the
-time from the start of its load to its first frame. Ends with a summary of the ratios
-and the goals: the page against its floor and against its peer. Then the page alone with
-its canvas filling a viewport of 800 x 600, 1200 x 900 and the whole screen of 1920 x
-1080 (the F key), the main thread's time per frame of each, round by round.
+begun one page further on, every other round backwards, and each page after a second on
+a blank page), each for SECONDS (5 unless given): the main thread's time per animation
+frame, Chrome's own TaskDuration (CDP Performance.getMetrics) over the frames the page
+counted. Then, in Firefox and WebKit too, the page's frame rate and the time from the
+start of its load to its first frame. Ends with a summary of the ratios and the goals:
+the page against its floor and against its peer. Then the page alone with its canvas
+filling a viewport of 800 x 600, 1200 x 900 and the whole screen of 1920 x 1080 (the F
+key), the main thread's time per frame of each, round by round.
 """
 
 import os
@@ -68,6 +69,9 @@ def wait_running(browser, address):
 
 
 def main_thread_per_frame(browser, base, address, seconds, whole_screen=False):
+    # The last page is let go of first, and its memory freed, before this one loads.
+    browser.open("about:blank")
+    time.sleep(1.0)
     browser.open(base + address)
     wait_running(browser, address)
     if whole_screen:
@@ -122,10 +126,11 @@ def main():
         browser = ENGINES["chromium"](work)
         try:
             for round_number in range(rounds):
-                # Each round starts one page further on, so that no page always follows
-                # the same one (whose memory the browser may still be freeing).
+                # Each round starts one page further on, every other round backwards,
+                # so that no page always follows the same one.
                 start = round_number % len(PAGES)
-                for name, address in PAGES[start:] + PAGES[:start]:
+                order = PAGES[start:] + PAGES[:start]
+                for name, address in order[::-1] if round_number % 2 else order:
                     per_frame, rate, (script, style) = main_thread_per_frame(
                         browser, base, address, seconds)
                     results[name].append(per_frame)
