@@ -39,6 +39,8 @@ FLOOR, PEER = "its floor, its rectangles", "peer, two squares"
 # (the same rectangles, put and nothing else) and of its peer (two squares a frame).
 GOAL_OVER_FLOOR = 1.5
 GOAL_OVER_PEER = 1.10
+# The whole screen's main-thread time per frame, at most this many times the window's.
+GOAL_WHOLE_SCREEN = 1.2
 # The page's sizes: its viewport, and whether the F key puts it on the whole screen.
 SIZES = [("800 x 600", (800, 600), False), ("1200 x 900", (1200, 900), False),
          ("whole screen 1920 x 1080", (1920, 1080), True)]
@@ -190,6 +192,10 @@ def main():
     for name, _, _ in SIZES:
         value = statistics.median(sized[name])
         print("  %-26s %.3f ms  = %.2f x at %s" % (name, value, value / smallest, SIZES[0][0]))
+    whole = statistics.median(sized[SIZES[-1][0]]) / smallest
+    print("Goal: ours on the whole screen <= %.2f x at %s: %.2f x, %s" %
+          (GOAL_WHOLE_SCREEN, SIZES[0][0], whole,
+           "met" if whole <= GOAL_WHOLE_SCREEN else "NOT met"))
     # One path on the page: the canvas, by changed rectangles (the whole frames are a
     # fallback, their floor not recorded).
     ours = median["ours, changed rectangles"]
