@@ -35,6 +35,7 @@ void FrameScaler::Place(int frameWidthValue, int frameHeightValue, int windowWid
     width = std::max(width, 1);
     height = std::max(height, 1);
     placed = DamageRect{(windowWidth - width) / 2, (windowHeight - height) / 2, width, height};
+    copyRow = width >= frameWidth ? FrameScalerRows::Widening() : FrameScalerRows::Portable;
     sourceColumns.resize(static_cast<std::size_t>(width));
     for (int x = 0; x < width; ++x)
         sourceColumns[static_cast<std::size_t>(x)] =
@@ -163,9 +164,7 @@ void FrameScaler::Copy(const std::uint8_t* frame, std::size_t frameStride, std::
         }
         const auto* in = reinterpret_cast<const std::uint32_t*>(
             frame + static_cast<std::size_t>(rows[y]) * frameStride);
-        auto* pixel = reinterpret_cast<std::uint32_t*>(out);
-        for (int x = 0; x < to.width; ++x)
-            pixel[x] = in[columns[x]];
+        copyRow(in, reinterpret_cast<std::uint32_t*>(out), columns, to.width, frameWidth);
         lastRow = rows[y];
         lastOut = out;
     }

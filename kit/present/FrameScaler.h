@@ -9,9 +9,13 @@
 // that show its frame pixels, so rectangles copied one by one make the same picture as
 // the whole frame copied at once.
 //
+// A frame row is scaled once for all the window rows that show it, by a row copy that
+// runs eight pixels a step where the frame is widened and the processor has AVX2.
+//
 // Place allocates the column and row maps; Copy and the mappings allocate nothing.
 
 #include "kit/present/FrameDamage.h"
+#include "kit/present/FrameScalerRows.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -68,4 +72,5 @@ private:
     // The frame column shown in each column of the placed frame, and the row in each row.
     std::vector<int> sourceColumns;
     std::vector<int> sourceRows;
+    FrameScalerRows::RowFunction copyRow = FrameScalerRows::Portable;
 };

@@ -1,5 +1,5 @@
-// Linked into the tests that prove the portable damage search exact, in place of the
-// kit's choice: the search then takes the portable kernel on every processor.
+// Linked into the tests that prove the portable damage search and scaler rows exact, in
+// place of the kit's choice: they then take the portable kernels on every processor.
 
 #include "kit/present/DamageKernelChoice.h"
 
