@@ -11,6 +11,9 @@ namespace BenchNames
 inline constexpr const char* kClear = "clear/ClearScreen_vs_memset";
 inline constexpr const char* kFrame = "frame/clear_and_20_sprites_vs_memset";
 inline constexpr const char* kDamageSearch = "frame/damage_search_after_the_frame";
+// The changed rectangles of a recorded frame (its sprites and the last frame's) scaled
+// onto the whole 1920 x 1080 screen, against a memcpy of as many window pixels.
+inline constexpr const char* kScaleChanged = "frame/scale_changed_rects_whole_screen_vs_memcpy";
 
 // 3: the blend of one square sprite, one benchmark per side.
 inline constexpr int kBlendSizes[] = {16, 64, 256};

@@ -108,6 +108,9 @@ void PrintSummary(const RecordingReporter& reporter)
     if (const Figure* search = reporter.Find(BenchNames::kDamageSearch))
         info("5. kit's search for changes after clear + 20 sprites", counter(search, "search_ns") / 1e3,
              "us");
+    if (const Figure* scaled = reporter.Find(BenchNames::kScaleChanged))
+        info("5. kit's scaling of the changes onto the whole screen / memcpy of as many pixels",
+             counter(scaled, "ratio"), "");
     // With changed rectangles the kit's Update does less than the bare loops' whole
     // frames, so its peer is the whole system's total (7); the ratio is told, no goal.
     if (kit && cheapest)

@@ -1,6 +1,7 @@
 // 1 and 2: clearing the frame buffer, and one frame's pixel work (the clear and the
 // 20 agents' sprites), each against a plain memset of the buffer; and, for 5, the SDL
-// core's search for what changed after such a frame, against the frame alone.
+// core's search for what changed after such a frame, against the frame alone, and the
+// scaling of what changed onto the whole screen, against a memcpy of as many pixels.
 
 #include "app/C_World.h"
 #include "bench/BenchNames.h"
@@ -12,6 +13,7 @@
 #include "kit/KitCore.h"
 #include "kit/headless/HeadlessCore.h"
 #include "kit/present/FrameDamage.h"
+#include "kit/present/FrameScaler.h"
 
 #include <benchmark/benchmark.h>
 
@@ -131,6 +133,67 @@ void DamageSearch(benchmark::State& state)
     state.counters["search_ns"] =
         state.counters["frame_and_search_ns"] - state.counters["frame_ns"];
 }
+
+// The window pixels that show each recorded frame's changes on the whole 1920 x 1080
+// screen (the frame at 1440 x 1080 between bars): its 20 sprites' squares and the last
+// frame's, each scaled by the shared picture's scaler; against a memcpy of the same window
+// rows unscaled, the least any copy of those pixels costs. Per window pixel.
+void ScaleChanged(benchmark::State& state)
+{
+    const auto& frames = RecordedFrames();
+    if (frames.size() < 2 || frames.front().size() != kAgents)
+    {
+        state.SkipWithError(kNoSprites);
+        return;
+    }
+    constexpr int kWindowWidth = 1920;
+    constexpr int kWindowHeight = 1080;
+    constexpr int kSprite = 16;
+    const std::size_t frameStride = std::size_t{kScreenWidth} * 4;
+    const std::size_t windowStride = std::size_t{kWindowWidth} * 4;
+    std::vector<std::uint8_t> frame(kScreenBytes, 0x5A);
+    std::vector<std::uint8_t> window(windowStride * kWindowHeight, 0);
+    FrameScaler scaler;
+    scaler.Place(kScreenWidth, kScreenHeight, kWindowWidth, kWindowHeight);
+    std::vector<std::vector<DamageRect>> changes;
+    double windowPixels = 0;
+    for (std::size_t index = 1; index < frames.size(); ++index)
+    {
+        std::vector<DamageRect> rects;
+        for (const auto* drawn : {&frames[index - 1], &frames[index]})
+            for (const DrawnPosition& at : *drawn)
+            {
+                const DamageRect to = scaler.ToWindow(DamageRect{at.x, at.y, kSprite, kSprite});
+                if (to.width <= 0 || to.height <= 0)
+                    continue;
+                rects.push_back(DamageRect{at.x, at.y, kSprite, kSprite});
+                windowPixels += double(to.width) * to.height;
+            }
+        changes.push_back(std::move(rects));
+    }
+    auto scale = [&]() {
+        for (const auto& rects : changes)
+            for (const DamageRect& rect : rects)
+                scaler.Copy(frame.data(), frameStride, window.data(), windowStride, rect);
+        benchmark::DoNotOptimize(window.data());
+    };
+    auto copy = [&]() {
+        for (const auto& rects : changes)
+            for (const DamageRect& rect : rects)
+            {
+                const DamageRect to = scaler.ToWindow(rect);
+                const std::size_t rowBytes = static_cast<std::size_t>(to.width) * 4;
+                for (int row = 0; row < to.height; ++row)
+                    std::memcpy(window.data() + static_cast<std::size_t>(to.y + row) * windowStride +
+                                    static_cast<std::size_t>(to.x) * 4,
+                                frame.data() + static_cast<std::size_t>((to.y + row) % kScreenHeight) *
+                                                   frameStride,
+                                rowBytes);
+            }
+        benchmark::DoNotOptimize(window.data());
+    };
+    RunPaired(state, scale, copy, 1, windowPixels, "scale_ns_per_pixel", "memcpy_ns_per_pixel");
+}
 }
 
 void RegisterFrameBenchmarks()
@@ -140,5 +203,7 @@ void RegisterFrameBenchmarks()
     benchmark::RegisterBenchmark(BenchNames::kFrame, FrameAgainstMemset, true)
         ->Unit(benchmark::kMicrosecond);
     benchmark::RegisterBenchmark(BenchNames::kDamageSearch, DamageSearch)
+        ->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark(BenchNames::kScaleChanged, ScaleChanged)
         ->Unit(benchmark::kMicrosecond);
 }
