@@ -26,19 +26,19 @@ public:
     // Whether a buffer that holds frame `held` must be repainted whole to show the
     // latest frame.
     bool RepaintWhole(std::uint64_t held) const;
-    // Calls paint(const KitRect&) for each rectangle of the frames after `held` up to the
-    // latest, oldest first, where the buffer need not be repainted whole.
+    // Calls paint(const KitRect&) for rectangles that together cover each rectangle of the
+    // frames after `held` up to the latest, where the buffer need not be repainted whole:
+    // the frames' rectangles oldest first, but two of them that overlap, or lie so close
+    // that their bounding box holds no more pixels than the two, as that box once. (A
+    // sprite's square moved a little from one frame to the next is painted once, not
+    // twice over.) Allocates nothing.
     template <class Paint>
     void ForEachRectSince(std::uint64_t held, Paint paint) const
     {
-        if (RepaintWhole(held))
-            return;
-        for (std::uint64_t frame = held + 1; frame <= frameNumber; ++frame)
-        {
-            const FrameRects& changed = history[frame % kFrames];
-            for (int index = 0; index < changed.count; ++index)
-                paint(changed.rects[index]);
-        }
+        KitRect since[kFrames * kMaxRects];
+        const int count = RectsSince(held, since);
+        for (int index = 0; index < count; ++index)
+            paint(since[index]);
     }
 
     // The buffers were made anew: no rectangle kept tells what they hold. The numbering
@@ -48,6 +48,10 @@ public:
     void Restart();
 
 private:
+    // The rectangles ForEachRectSince paints, into `into` (room for kFrames * kMaxRects);
+    // their count.
+    int RectsSince(std::uint64_t held, KitRect* into) const;
+
     struct FrameRects
     {
         std::uint64_t frame = 0;

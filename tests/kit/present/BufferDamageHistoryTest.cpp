@@ -1,6 +1,7 @@
 // What each of a few buffers taking turns on the screen must be repainted with: scripts
 // of frames shown through buffers the compositor released early or late, each frame's
-// buffer checked for the rectangles it gets, or for a whole repaint.
+// buffer checked for the rectangles it gets, or for a whole repaint; and the missed
+// frames' rectangles that overlap, painted once.
 
 #include "kit/present/BufferDamageHistory.h"
 
@@ -171,6 +172,57 @@ TEST(BufferDamageHistoryTest, ScriptedBuffers)
             EXPECT_EQ(Places(painted), Places(step.repaint));
             held[step.buffer] = history.Latest();
         }
+    }
+}
+
+// A buffer two frames behind, given each frame's rectangles: the rectangles it is painted
+// with cover every pixel of theirs, and overlapping ones are painted once as their box.
+TEST(BufferDamageHistoryTest, OverlappingRectanglesOfMissedFramesArePaintedOnce)
+{
+    struct Case
+    {
+        const char* what;
+        std::vector<KitRect> last;
+        std::vector<KitRect> latest;
+        std::vector<KitRect> painted;
+    };
+    const Case cases[] = {
+        {"a square moved by a pixel or two: its box",
+         {{100, 50, 16, 16}}, {{102, 51, 16, 16}}, {{100, 50, 18, 17}}},
+        {"one inside the other: the larger",
+         {{0, 0, 40, 30}}, {{10, 10, 8, 8}}, {{0, 0, 40, 30}}},
+        {"side by side, touching: their box, which holds no more",
+         {{0, 0, 10, 10}}, {{10, 0, 10, 10}}, {{0, 0, 20, 10}}},
+        {"far apart: each as it is, oldest first",
+         {{0, 0, 16, 16}}, {{400, 300, 16, 16}}, {{0, 0, 16, 16}, {400, 300, 16, 16}}},
+        {"a diagonal pair whose box holds more: each as it is",
+         {{0, 0, 16, 16}}, {{12, 12, 16, 16}}, {{0, 0, 16, 16}, {12, 12, 16, 16}}},
+        {"a box that meets a third once merged: one box",
+         {{0, 0, 16, 16}, {40, 0, 16, 16}}, {{1, 0, 54, 16}}, {{0, 0, 56, 16}}},
+    };
+    for (const Case& each : cases)
+    {
+        SCOPED_TRACE(each.what);
+        BufferDamageHistory history;
+        const KitRect whole{0, 0, 800, 600};
+        const std::uint64_t held = history.Record(&whole, 1);
+        history.Record(each.last.data(), static_cast<int>(each.last.size()));
+        history.Record(each.latest.data(), static_cast<int>(each.latest.size()));
+        std::vector<KitRect> painted;
+        history.ForEachRectSince(held, [&](const KitRect& rect) { painted.push_back(rect); });
+        EXPECT_EQ(Places(painted), Places(each.painted));
+        // Every pixel of every frame's rectangles lies in a painted one.
+        for (const auto* frame : {&each.last, &each.latest})
+            for (const KitRect& rect : *frame)
+                for (int y = rect.y; y < rect.y + rect.height; ++y)
+                    for (int x = rect.x; x < rect.x + rect.width; ++x)
+                    {
+                        bool covered = false;
+                        for (const KitRect& box : painted)
+                            covered = covered || (x >= box.x && x < box.x + box.width &&
+                                                  y >= box.y && y < box.y + box.height);
+                        ASSERT_TRUE(covered) << "pixel (" << x << ", " << y << ") left out";
+                    }
     }
 }
 
