@@ -287,10 +287,14 @@ def wakeups(key, index):
 names = {"x11": "X11 (bare Xvfb)", "wayland": "Wayland (weston)", "xwayland": "XWayland (weston)"}
 print("\nWhole-system CPU per frame at 60 Hz, medians of the rounds (the client, weston,"
       " Xwayland and the Xvfb):")
+# The goals: each path within 1.5 times its floor, Wayland within 0.75 times XWayland.
+GOAL_OVER_FLOOR, GOAL_OVER_XWAYLAND = 1.5, 0.75
+verdict = lambda ratio, goal: "met" if ratio <= goal else "missed"
 print(f"  {'path':18} {'program us':>11} {'floor us':>9} {'program/floor':>14}")
 for way in ("x11", "wayland"):
     program, floor = median((way, "program"), 2), median((way, "floor"), 2)
-    print(f"  {names[way]:18} {program:11.0f} {floor:9.0f} {program / floor:14.2f}")
+    print(f"  {names[way]:18} {program:11.0f} {floor:9.0f} {program / floor:14.2f}"
+          f"  (goal <= {GOAL_OVER_FLOOR}, {verdict(program / floor, GOAL_OVER_FLOOR)})")
 print("  Parts, program then floor (client + weston + Xwayland + Xvfb), and wake-ups per frame:")
 for way, client in (("x11", "program"), ("x11", "floor"), ("wayland", "program"),
                     ("wayland", "floor"), ("xwayland", "program")):
@@ -338,5 +342,6 @@ for line in open(counts):
 print("\nPeers:")
 print(f"  SDL on X11 / idiomatic SDL scene at SDL's defaults (flock_bench, unpaced): {peer_x11}")
 ratio = median(("wayland", "program"), 2) / median(("xwayland", "program"), 2)
-print(f"  Wayland / XWayland (the program, this run's medians): {ratio:.3f} (goal <= 1.0)")
+print(f"  Wayland / XWayland (the program, this run's medians): {ratio:.3f}"
+      f" (goal <= {GOAL_OVER_XWAYLAND}, {verdict(ratio, GOAL_OVER_XWAYLAND)})")
 PY
