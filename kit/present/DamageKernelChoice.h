@@ -9,4 +9,18 @@ class DamageKernelChoice
 {
 public:
     static bool ProcessorKernelsAllowed();
+
+    // Whether an AVX2 kernel built beside a portable one (GCC and Clang on x86-64) may
+    // run: the processor's kernels are allowed, and the processor has AVX2.
+    static bool Avx2()
+    {
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+        if (!ProcessorKernelsAllowed())
+            return false;
+        __builtin_cpu_init();
+        return __builtin_cpu_supports("avx2");
+#else
+        return false;
+#endif
+    }
 };

@@ -15,18 +15,15 @@ using namespace FrameDamageScan;
 // one a browser's module runs), so that tests can prove it exact too.
 ScanRowFunction ChooseScanRow()
 {
-    if (!DamageKernelChoice::ProcessorKernelsAllowed())
-        return ScanRowPortable;
 #if defined(FRAME_DAMAGE_AVX2)
-    __builtin_cpu_init();
-    if (__builtin_cpu_supports("avx2"))
+    if (DamageKernelChoice::Avx2())
         return ScanRowAvx2;
 #endif
 #if defined(FRAME_DAMAGE_SSE2)
-    return ScanRowSse2;
-#else
-    return ScanRowPortable;
+    if (DamageKernelChoice::ProcessorKernelsAllowed())
+        return ScanRowSse2;
 #endif
+    return ScanRowPortable;
 }
 
 const ScanRowFunction scanRow = ChooseScanRow();

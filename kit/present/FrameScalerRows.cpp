@@ -14,11 +14,8 @@ namespace
 {
 RowFunction ChooseWidening()
 {
-    if (!DamageKernelChoice::ProcessorKernelsAllowed())
-        return Portable;
 #if defined(FRAME_SCALER_AVX2)
-    __builtin_cpu_init();
-    if (__builtin_cpu_supports("avx2"))
+    if (DamageKernelChoice::Avx2())
         return Avx2;
 #endif
     return Portable;
