@@ -1,10 +1,87 @@
 #include "kit/present/FrameScaler.h"
 
+#include "kit/present/DamageKernelChoice.h"
+
 #include <algorithm>
 #include <cstring>
 
+// GCC and Clang on x86-64 build an AVX2 row beside the portable one, by the function's own
+// target attribute, and pick it once at start-up when the processor has AVX2.
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#define FRAME_SCALER_AVX2 1
+#include <immintrin.h>
+#endif
+
 namespace
 {
+// Puts the frame pixels row[columns[0 .. count - 1]] into out[0 .. count - 1]; row holds
+// rowWidth pixels.
+using ScaleRowFunction = void (*)(const std::uint32_t* row, int rowWidth, const int* columns,
+                                  std::uint32_t* out, int count);
+
+void ScaleRowPortable(const std::uint32_t* row, int, const int* columns, std::uint32_t* out,
+                      int count)
+{
+    for (int x = 0; x < count; ++x)
+        out[x] = row[columns[x]];
+}
+
+#if defined(FRAME_SCALER_AVX2)
+// Eight window pixels that show no more than the eight frame pixels from the first one's
+// on (any scale from 1 : 1 up, inside the row): those eight loaded at once and permuted
+// into place. False, having written nothing, otherwise.
+__attribute__((target("avx2"))) inline bool ScaleEightAvx2(const std::uint32_t* row,
+                                                           int rowWidth, const int* columns,
+                                                           std::uint32_t* out)
+{
+    const int first = columns[0];
+    if (columns[7] - first >= 8 || first + 8 > rowWidth)
+        return false;
+    const __m256i wanted = _mm256_sub_epi32(
+        _mm256_loadu_si256(reinterpret_cast<const __m256i*>(columns)), _mm256_set1_epi32(first));
+    const __m256i pixels = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(row + first));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out),
+                        _mm256_permutevar8x32_epi32(pixels, wanted));
+    return true;
+}
+
+// Eight window pixels at a time, the last eight overlapping those before where the count
+// is no multiple of eight; pixel by pixel where eight cannot be permuted (a smaller
+// window) and in a row shorter than eight.
+__attribute__((target("avx2"))) void ScaleRowAvx2(const std::uint32_t* row, int rowWidth,
+                                                  const int* columns, std::uint32_t* out,
+                                                  int count)
+{
+    if (count < 8)
+    {
+        ScaleRowPortable(row, rowWidth, columns, out, count);
+        return;
+    }
+    for (int x = 0; x < count; x += 8)
+    {
+        const int at = x + 8 <= count ? x : count - 8;
+        if (!ScaleEightAvx2(row, rowWidth, columns + at, out + at))
+            ScaleRowPortable(row, rowWidth, columns + at, out + at, 8);
+    }
+}
+#endif
+
+// The row for this processor, chosen once; the build may keep the portable one (the one
+// a browser's module runs), so that tests can prove it exact too.
+ScaleRowFunction ChooseScaleRow()
+{
+    if (!DamageKernelChoice::ProcessorKernelsAllowed())
+        return ScaleRowPortable;
+#if defined(FRAME_SCALER_AVX2)
+    __builtin_cpu_init();
+    if (__builtin_cpu_supports("avx2"))
+        return ScaleRowAvx2;
+#endif
+    return ScaleRowPortable;
+}
+
+const ScaleRowFunction scaleRow = ChooseScaleRow();
+
 void Blacken(std::uint8_t* window, std::size_t windowStride, const DamageRect& rect)
 {
     const std::size_t rowBytes = static_cast<std::size_t>(rect.width) * 4;
@@ -161,11 +238,9 @@ void FrameScaler::Copy(const std::uint8_t* frame, std::size_t frameStride, std::
             std::memcpy(out, lastOut, rowBytes);
             continue;
         }
-        const auto* in = reinterpret_cast<const std::uint32_t*>(
-            frame + static_cast<std::size_t>(rows[y]) * frameStride);
-        auto* pixel = reinterpret_cast<std::uint32_t*>(out);
-        for (int x = 0; x < to.width; ++x)
-            pixel[x] = in[columns[x]];
+        scaleRow(reinterpret_cast<const std::uint32_t*>(
+                     frame + static_cast<std::size_t>(rows[y]) * frameStride),
+                 frameWidth, columns, reinterpret_cast<std::uint32_t*>(out), to.width);
         lastRow = rows[y];
         lastOut = out;
     }

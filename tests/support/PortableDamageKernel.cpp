@@ -1,5 +1,5 @@
-// Linked into the tests that prove the portable damage search exact, in place of the
-// kit's choice: the search then takes the portable kernel on every processor.
+// Linked into the tests that prove the portable damage search and frame scaling exact, in
+// place of the kit's choice: both then take their portable kernels on every processor.
 
 #include "kit/present/DamageKernelChoice.h"
 
