@@ -142,6 +142,10 @@ run() {
   kit_run_figures_ns "$log" "$elapsed_ns" "$program" "$server_cpu" "$x_cpu"
 }
 
+# Wine's first program in a new prefix starts slower and runs its first seconds slower
+# (57 rather than 60 frames per second, over 700 ms to the first frame): one run of the
+# first way, not counted, so that the first round's first way does not pay for it.
+run "${ways[0]}" >/dev/null
 echo "Cores: $(nproc); $rounds rounds of $seconds s per way, paced, after $warmup s of warm-up"
 : >"$work/results"
 for round in $(seq "$rounds"); do
