@@ -173,6 +173,14 @@ def verdict(ratio, limit):
     return f"goal <= {limit}, {'met' if ratio <= limit else 'missed'}"
 
 
+# The ratio within each round (the ways alternate, so a round's load is shared), then
+# their median: steadier than the medians' ratio when the load drifts between rounds.
+def rounds(top, bottom):
+    each = [a[0] / b[0] for a, b in zip(ways[top], ways[bottom])]
+    return (f"the rounds' own {', '.join(f'{r:.2f}' for r in each)}, "
+            f"their median {statistics.median(each):.2f}")
+
+
 names = {"partial": "Win32 core under Wine, changed rectangles",
          "whole": "Win32 core under Wine, whole frames (KIT_PARTIAL_PRESENT=0)",
          "sdl": "SDL core, Linux program",
@@ -190,17 +198,22 @@ for way in ways:
           f"X server {x:.0f}, each its own median)")
 if set_of_ways == "sizes":
     ratio = median["fullscreen"][0] / median["800x600"][0]
-    print(f"  1200 x 900 / 800 x 600: {median['1200x900'][0] / median['800x600'][0]:.2f}")
-    print(f"  the whole screen / 800 x 600: {ratio:.2f} ({verdict(ratio, goal)})")
+    print(f"  1200 x 900 / 800 x 600: {median['1200x900'][0] / median['800x600'][0]:.2f} "
+          f"({rounds('1200x900', '800x600')})")
+    print(f"  the whole screen / 800 x 600: {ratio:.2f} ({verdict(ratio, goal)}; "
+          f"{rounds('fullscreen', '800x600')})")
     sys.exit(0)
 if set_of_ways == "floor":
     ratio = median["partial"][0] / median["floor"][0]
-    print(f"  changed rectangles under Wine / its floor: {ratio:.2f} ({verdict(ratio, goal)})")
+    print(f"  changed rectangles under Wine / its floor: {ratio:.2f} ({verdict(ratio, goal)}; "
+          f"{rounds('partial', 'floor')})")
 ratio = median["partial"][0] / median["whole"][0]
-print(f"  changed rectangles / whole frames: {ratio:.3f} ({verdict(ratio, rectangles_goal)})")
+print(f"  changed rectangles / whole frames: {ratio:.3f} ({verdict(ratio, rectangles_goal)}; "
+      f"{rounds('partial', 'whole')})")
 if set_of_ways == "floor":
     print(f"  the floor / whole frames: {median['floor'][0] / median['whole'][0]:.3f} "
-          "(the least any program sending these rectangles could reach)")
+          f"(the least any program sending these rectangles could reach; "
+          f"{rounds('floor', 'whole')})")
     sys.exit(0)
 print(f"  changed rectangles under Wine / SDL core: {median['partial'][0] / median['sdl'][0]:.2f}")
 PY
