@@ -9,11 +9,14 @@
 # changed rectangles: 800 x 600 at 96 dpi, 1200 x 900 at 144 dpi (LogPixels), and the
 # whole screen (F11); the summary gives the whole screen's ratio to 800 x 600 with its
 # goal, and the time from the switch to the first frame at 1920 x 1080.
-# With "floor", the ways are the program by changed rectangles and its floor,
-# floor_win32 (bench/floor/Win32Floor.cpp, built here with mingw-w64): the least Windows
-# program that shows the same rectangles, recorded from a run on the headless core
-# (record_rects), by BitBlt from a DIB section; the summary gives the program's ratio to
-# it. CPU is the scheduler's count in nanoseconds (cpu_ns).
+# With "floor", the ways are the program by changed rectangles, the program by whole
+# frames, and its floor, floor_win32 (bench/floor/Win32Floor.cpp, built here with
+# mingw-w64): the least Windows program that shows the same rectangles, recorded from a
+# run on the headless core (record_rects), by BitBlt from a DIB section. The summary gives
+# the program's ratio to its floor, changed rectangles to whole frames, each with its
+# goal, and the floor to whole frames: the least ratio any program sending those
+# rectangles through GDI could reach. CPU is the scheduler's count in nanoseconds
+# (cpu_ns).
 # Google Benchmark cannot drive it: the costs lie in three processes.
 # Usage: bench/wine.sh [ROUNDS [SECONDS [rectangles|sizes|floor]]]
 set -euo pipefail
@@ -21,12 +24,14 @@ cd "$(dirname "$0")/.."
 rounds="${1:-3}"
 seconds="${2:-8}"
 set_of_ways="${3:-rectangles}"
+# Changed rectangles against whole frames, with "rectangles" and "floor".
+rectangles_goal=0.40
 # The first frames (Wine's start, the font's first use) are left out of the window.
 warmup=2
 case "$set_of_ways" in
-  rectangles) ways=(partial whole sdl); goal=0.40; screen=1024x768 ;;
-  sizes) ways=(800x600 1200x900 fullscreen); goal=1.5; screen=1920x1080 ;;
-  floor) ways=(partial floor); goal=0; screen=1024x768 ;;
+  rectangles) ways=(partial whole sdl); goal=$rectangles_goal; screen=1024x768 ;;
+  sizes) ways=(800x600 1200x900 fullscreen); goal=1.2; screen=1920x1080 ;;
+  floor) ways=(partial whole floor); goal=1.5; screen=1024x768 ;;
   *) echo "bench/wine.sh: expected rectangles, sizes or floor, got $set_of_ways" >&2; exit 2 ;;
 esac
 
@@ -137,6 +142,10 @@ run() {
   kit_run_figures_ns "$log" "$elapsed_ns" "$program" "$server_cpu" "$x_cpu"
 }
 
+# Wine's first program in a new prefix starts slower and runs its first seconds slower
+# (57 rather than 60 frames per second, over 700 ms to the first frame): one run of the
+# first way, not counted, so that the first round's first way does not pay for it.
+run "${ways[0]}" >/dev/null
 echo "Cores: $(nproc); $rounds rounds of $seconds s per way, paced, after $warmup s of warm-up"
 : >"$work/results"
 for round in $(seq "$rounds"); do
@@ -147,7 +156,7 @@ for round in $(seq "$rounds"); do
   done
 done
 
-python3 - "$work/results" "$goal" "$set_of_ways" <<'PY'
+python3 - "$work/results" "$goal" "$set_of_ways" "$rectangles_goal" <<'PY'
 import statistics
 import sys
 
@@ -157,6 +166,21 @@ for line in open(sys.argv[1]):
     way, total, program, server, x, rate, startup = line.split()
     ways.setdefault(way, []).append((float(total), float(program), float(server), float(x)))
 goal = float(sys.argv[2])
+rectangles_goal = float(sys.argv[4])
+
+
+def verdict(ratio, limit):
+    return f"goal <= {limit}, {'met' if ratio <= limit else 'missed'}"
+
+
+# The ratio within each round (the ways alternate, so a round's load is shared), then
+# their median: steadier than the medians' ratio when the load drifts between rounds.
+def rounds(top, bottom):
+    each = [a[0] / b[0] for a, b in zip(ways[top], ways[bottom])]
+    return (f"the rounds' own {', '.join(f'{r:.2f}' for r in each)}, "
+            f"their median {statistics.median(each):.2f}")
+
+
 names = {"partial": "Win32 core under Wine, changed rectangles",
          "whole": "Win32 core under Wine, whole frames (KIT_PARTIAL_PRESENT=0)",
          "sdl": "SDL core, Linux program",
@@ -174,15 +198,22 @@ for way in ways:
           f"X server {x:.0f}, each its own median)")
 if set_of_ways == "sizes":
     ratio = median["fullscreen"][0] / median["800x600"][0]
-    verdict = "met" if ratio <= goal else "missed"
-    print(f"  1200 x 900 / 800 x 600: {median['1200x900'][0] / median['800x600'][0]:.2f}")
-    print(f"  the whole screen / 800 x 600: {ratio:.2f} (goal <= {goal}, {verdict})")
+    print(f"  1200 x 900 / 800 x 600: {median['1200x900'][0] / median['800x600'][0]:.2f} "
+          f"({rounds('1200x900', '800x600')})")
+    print(f"  the whole screen / 800 x 600: {ratio:.2f} ({verdict(ratio, goal)}; "
+          f"{rounds('fullscreen', '800x600')})")
     sys.exit(0)
 if set_of_ways == "floor":
-    print(f"  changed rectangles under Wine / its floor: {median['partial'][0] / median['floor'][0]:.2f}")
-    sys.exit(0)
+    ratio = median["partial"][0] / median["floor"][0]
+    print(f"  changed rectangles under Wine / its floor: {ratio:.2f} ({verdict(ratio, goal)}; "
+          f"{rounds('partial', 'floor')})")
 ratio = median["partial"][0] / median["whole"][0]
-verdict = "met" if ratio <= goal else "missed"
-print(f"  changed rectangles / whole frames: {ratio:.3f} (goal <= {goal}, {verdict})")
+print(f"  changed rectangles / whole frames: {ratio:.3f} ({verdict(ratio, rectangles_goal)}; "
+      f"{rounds('partial', 'whole')})")
+if set_of_ways == "floor":
+    print(f"  the floor / whole frames: {median['floor'][0] / median['whole'][0]:.3f} "
+          f"(the least any program sending these rectangles could reach; "
+          f"{rounds('floor', 'whole')})")
+    sys.exit(0)
 print(f"  changed rectangles under Wine / SDL core: {median['partial'][0] / median['sdl'][0]:.2f}")
 PY

@@ -15,6 +15,9 @@ constexpr int kFontPixels = 12;
 constexpr std::size_t kFontsKept = 4;
 // Pixels around a text's measured box at 1 : 1 that its smoothed glyphs may still touch.
 constexpr int kTextMargin = 2;
+// Texts kept measured: the frame rate's label and digits, and the program's texts, with
+// room to spare.
+constexpr std::size_t kMeasuredKept = 32;
 }
 
 GdiWindowPixels::~GdiWindowPixels()
@@ -134,11 +137,31 @@ void GdiWindowPixels::UseFont(int pixels)
 TextExtent GdiWindowPixels::Measure(const char* text, double scale)
 {
     UseFont(std::max(1, static_cast<int>(std::lround(kFontPixels * scale))));
+    if (!compose.dc)
+        return TextExtent{0, 0, kTextMargin};
+    // A font's size for a text never changes: fontPixels names the font selected (Arial
+    // of that size, or the system font's 0 when none could be made).
+    const int pixels = font ? fontPixels : 0;
+    for (const MeasuredText& kept : measured)
+    {
+        if (kept.fontPixels == pixels && kept.text == text)
+            return TextExtent{kept.extent.cx, kept.extent.cy, kTextMargin};
+    }
     WindowsText::ToWideKeepingCapacity(text, &wideText);
     SIZE extent{};
-    if (compose.dc)
-        GetTextExtentPoint32W(compose.dc, wideText.data(), static_cast<int>(wideText.size()),
-                              &extent);
+    if (!GetTextExtentPoint32W(compose.dc, wideText.data(), static_cast<int>(wideText.size()),
+                               &extent))
+        return TextExtent{0, 0, kTextMargin};
+    if (measured.size() < kMeasuredKept)
+        measured.push_back(MeasuredText{pixels, text, extent});
+    else
+    {
+        MeasuredText& replaced = measured[nextMeasured];
+        nextMeasured = (nextMeasured + 1) % kMeasuredKept;
+        replaced.fontPixels = pixels;
+        replaced.text.assign(text);
+        replaced.extent = extent;
+    }
     return TextExtent{extent.cx, extent.cy, kTextMargin};
 }
 
@@ -195,4 +218,6 @@ void GdiWindowPixels::Close()
     fonts.clear();
     font = nullptr;
     fontPixels = 0;
+    measured.clear();
+    nextMeasured = 0;
 }

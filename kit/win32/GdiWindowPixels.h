@@ -36,7 +36,8 @@ public:
 
     // The size text takes in the kit's font at scale (window pixels per frame pixel), and
     // the pixels its smoothed glyphs may touch around it; that font is then the one drawn
-    // with.
+    // with. The texts measured last are kept with their sizes, so that the same texts
+    // every frame ask GDI nothing.
     TextExtent Measure(const char* text, double scale);
     // Draws text onto onto (the window's bitmap's or the check's pixels; any other pixels
     // are no bitmap's, and get nothing) with its top left corner at (x, y), clipped to
@@ -93,4 +94,14 @@ private:
     // A text in UTF-16 for GDI's wide calls, kept for its capacity, so that drawing the
     // same texts every frame allocates nothing.
     std::wstring wideText;
+    // The texts measured last, in the font of fontPixels, the oldest replaced first; the
+    // entries keep their strings' capacity.
+    struct MeasuredText
+    {
+        int fontPixels;
+        std::string text;
+        SIZE extent;
+    };
+    std::vector<MeasuredText> measured;
+    std::size_t nextMeasured = 0;
 };
