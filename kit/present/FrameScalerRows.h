@@ -3,7 +3,8 @@
 // [0, count), where in is a frame row of inWidth pixels. FrameScaler picks one when it
 // places the frame: the processor's own where the frame is widened (each column's source
 // is its left neighbour's or the next, as at any scale of 1 or more), the portable one
-// otherwise. Only FrameScaler's own files include this header.
+// otherwise. FrameScaler's header includes it for the copy it keeps; only FrameScaler's
+// own files call these.
 
 #include <cstdint>
 
