@@ -104,10 +104,18 @@ e2e_now_ms() {
 # files in the working folder.
 FLOCK_RUNNER=()
 
+# e2e_suppressions_in DIR: the leak checker's suppressions copied into DIR, readable by
+# all, and LSAN_OPTIONS pointed there, for a run as another user (the checkout may lie in
+# a folder only root can enter, and a sanitizer that cannot read them fails the run).
+e2e_suppressions_in() {
+  cp "$E2E_LIB/lsan.supp" "$1/lsan.supp"
+  chmod 0644 "$1/lsan.supp"
+  export LSAN_OPTIONS="${LSAN_OPTIONS//$E2E_LIB\/lsan.supp/$1/lsan.supp}"
+}
+
 # Makes the next run the user nobody's, in a state folder ($E2E_STATE) it may enter but
 # not write in, with a home of its own (HOME_DIR, for the libraries' caches) outside the
-# run's folder; the leak checker's suppressions are copied where nobody can read them
-# (the checkout may lie in a folder only root can enter).
+# run's folder, where the leak checker's suppressions are copied for nobody to read.
 e2e_as_nobody_in_readonly_state() {
   command -v setpriv >/dev/null || e2e_fail "expected setpriv (util-linux), got none"
   id nobody >/dev/null 2>&1 || e2e_fail "expected a user nobody, got none"
@@ -118,9 +126,7 @@ e2e_as_nobody_in_readonly_state() {
   chmod 0755 "$WORK"
   chmod 0644 "$WORK/enemyBullet.png"
   chmod 0555 "$E2E_STATE"
-  cp "$E2E_LIB/lsan.supp" "$HOME_DIR/lsan.supp"
-  chmod 0644 "$HOME_DIR/lsan.supp"
-  export LSAN_OPTIONS="${LSAN_OPTIONS//$E2E_LIB\/lsan.supp/$HOME_DIR/lsan.supp}"
+  e2e_suppressions_in "$HOME_DIR"
   FLOCK_RUNNER=(setpriv --reuid=nobody --regid=nogroup --clear-groups)
 }
 e2e_launch() {

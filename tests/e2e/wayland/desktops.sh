@@ -76,6 +76,7 @@ desktop_start "$compositor" "$desktop" "$desktop/compositor.log" "$width" "$heig
 if [ -n "$DESKTOP_RUN_AS" ]; then
   cp "$FLOCK_BIN" "$WORK/flock" || e2e_fail "expected to copy the program into $WORK"
   FLOCK_BIN="$WORK/flock"
+  e2e_suppressions_in "$WORK"
   chown -R "$DESKTOP_RUN_AS" "$WORK" "$E2E_STATE"
 fi
 FLOCK_RUNNER=("${DESKTOP_AS[@]}")
