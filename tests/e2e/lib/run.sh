@@ -98,11 +98,6 @@ e2e_now_ms() {
   echo $((now / 1000))
 }
 
-# e2e_launch [NAME=VALUE | -u NAME]...: starts the program in the working folder (or
-# E2E_CWD, when a test sets it) with the given changes to the environment, under the
-# command in the array FLOCK_RUNNER if set (valgrind, time); stdout and stderr go to
-# files in the working folder.
-FLOCK_RUNNER=()
 
 # e2e_suppressions_in DIR: the leak checker's suppressions copied into DIR, readable by
 # all, and LSAN_OPTIONS pointed there, for a run as another user (the checkout may lie in
@@ -129,7 +124,20 @@ e2e_as_nobody_in_readonly_state() {
   e2e_suppressions_in "$HOME_DIR"
   FLOCK_RUNNER=(setpriv --reuid=nobody --regid=nogroup --clear-groups)
 }
+# e2e_launch [NAME=VALUE | -u NAME]...: starts the program in the working folder (or
+# E2E_CWD, when a test sets it) with the given changes to the environment, under the
+# command in the array FLOCK_RUNNER if set (valgrind, time); stdout and stderr go to
+# files in the working folder. A runner that may end a process before any of the
+# program ran names in E2E_LAUNCH_CHECK the function that tells such a start and makes
+# it again (lib/wine.sh); it gets the same arguments.
+FLOCK_RUNNER=()
+E2E_LAUNCH_CHECK=""
 e2e_launch() {
+  e2e_start_program "$@"
+  [ -z "$E2E_LAUNCH_CHECK" ] || "$E2E_LAUNCH_CHECK" "$@"
+}
+
+e2e_start_program() {
   FLOCK_LAUNCH_MS=$(e2e_now_ms)
   (cd "${E2E_CWD:-$WORK}" &&
      exec env "$@" "${FLOCK_RUNNER[@]}" "$FLOCK_BIN" >"$WORK/stdout" 2>"$WORK/stderr") &
@@ -138,6 +146,18 @@ e2e_launch() {
 
 e2e_running() {
   [ -n "$FLOCK_PID" ] && kill -0 "$FLOCK_PID" 2>/dev/null
+}
+
+# e2e_give_up: ends the test after a wait in a subshell failed and said why; of a
+# program that ended meanwhile it also says the exit status, which only this shell,
+# its parent, can read.
+e2e_give_up() {
+  if [ -n "$FLOCK_PID" ] && ! e2e_running; then
+    local status=0
+    wait "$FLOCK_PID" || status=$?
+    echo "the program's exit status: $status" >&2
+  fi
+  exit 1
 }
 
 # e2e_wait_exit SECONDS: waits for the program to end; sets FLOCK_STATUS and
@@ -180,5 +200,5 @@ e2e_start_at_box() {
   e2e_setup "$1" no-sprite
   e2e_xvfb
   e2e_launch
-  FLOCK_BOX=$(e2e_window "Texture Load Error") || exit 1
+  FLOCK_BOX=$(e2e_window "Texture Load Error") || e2e_give_up
 }

@@ -40,7 +40,7 @@ e2e_window() {
 # e2e_main_window [SECONDS]: waits for the main window "Flock" (10 s unless given);
 # sets FLOCK_WINDOW and FLOCK_WINDOW_MS (from launch to the window's existence).
 e2e_main_window() {
-  FLOCK_WINDOW=$(e2e_window Flock "${1:-10}") || exit 1
+  FLOCK_WINDOW=$(e2e_window Flock "${1:-10}") || e2e_give_up
   FLOCK_WINDOW_MS=$(($(e2e_now_ms) - FLOCK_LAUNCH_MS))
 }
 

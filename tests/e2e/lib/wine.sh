@@ -11,6 +11,7 @@ export WINEDEBUG=-all
 # for the user's desktop from what is installed in the prefix.
 export WINEDLLOVERRIDES="mscoree=;mshtml=;winemenubuilder.exe=d"
 FLOCK_RUNNER=(wine)
+E2E_LAUNCH_CHECK=wine_check_start
 # Wine gives a window the Windows focus a moment after the X server's; a key typed at
 # once may go nowhere.
 E2E_FOCUS_SETTLE=0.2
@@ -81,5 +82,27 @@ wine_xvfb() {
 
 # wine_box: waits for the "Texture Load Error" box; sets FLOCK_BOX.
 wine_box() {
-  FLOCK_BOX=$(e2e_window "Texture Load Error" 30) || exit 1
+  FLOCK_BOX=$(e2e_window "Texture Load Error" 30) || e2e_give_up
+}
+
+# wine_check_start ARGUMENT...: after e2e_launch, waits until the program shows that it
+# began (its log, its window or its box) or ends. Wine's loader now and then ends a
+# process on a loaded machine before any of the program ran: no output, no log, no
+# window. Such a start is said and made once more with the same ARGUMENTs; any other
+# end, and a second such one, is left for the test to judge.
+wine_check_start() {
+  local deadline status=0
+  deadline=$(($(e2e_now_ms) + 30000))
+  while e2e_running && [ "$(e2e_now_ms)" -lt "$deadline" ]; do
+    [ -e "$E2E_LOG" ] && return 0
+    xvfb_find_window Flock 0 >/dev/null && return 0
+    xvfb_find_window "Texture Load Error" 0 >/dev/null && return 0
+    sleep 0.05
+  done
+  e2e_running && return 0
+  [ ! -e "$E2E_LOG" ] && [ ! -s "$WORK/stdout" ] && [ ! -s "$WORK/stderr" ] || return 0
+  wait "$FLOCK_PID" || status=$?
+  FLOCK_PID=""
+  echo "Wine ended the program before any of it ran (status $status, no output, no log): starting it once more"
+  e2e_start_program "$@"
 }

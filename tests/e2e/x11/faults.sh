@@ -382,7 +382,7 @@ case "$CASE" in
     note_work
     start_server
     if [ "$CASE" = stderr_closed ]; then launch_closed 2; else launch_closed "0 1 2"; fi
-    box=$(e2e_window "Texture Load Error") || exit 1
+    box=$(e2e_window "Texture Load Error") || e2e_give_up
     e2e_dismiss_box "$box"
     e2e_main_window
     e2e_wait_first_frame
