@@ -98,7 +98,6 @@ e2e_now_ms() {
   echo $((now / 1000))
 }
 
-
 # e2e_suppressions_in DIR: the leak checker's suppressions copied into DIR, readable by
 # all, and LSAN_OPTIONS pointed there, for a run as another user (the checkout may lie in
 # a folder only root can enter, and a sanitizer that cannot read them fails the run).
@@ -124,6 +123,7 @@ e2e_as_nobody_in_readonly_state() {
   e2e_suppressions_in "$HOME_DIR"
   FLOCK_RUNNER=(setpriv --reuid=nobody --regid=nogroup --clear-groups)
 }
+
 # e2e_launch [NAME=VALUE | -u NAME]...: starts the program in the working folder (or
 # E2E_CWD, when a test sets it) with the given changes to the environment, under the
 # command in the array FLOCK_RUNNER if set (valgrind, time); stdout and stderr go to
