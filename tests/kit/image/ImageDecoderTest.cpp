@@ -70,6 +70,26 @@ protected:
         return reason;
     }
 
+    // What a load hands over, owned; no pixels when it was refused.
+    struct Loaded
+    {
+        std::unique_ptr<std::uint8_t[]> pixels;
+        int width = 0;
+        int height = 0;
+    };
+
+    // Loads path and checks that it loads.
+    Loaded ExpectLoaded(const std::string& path)
+    {
+        std::uint8_t* pixels = nullptr;
+        Loaded loaded;
+        std::string reason;
+        EXPECT_TRUE(ImageDecoder::Load(path.c_str(), &pixels, &loaded.width, &loaded.height, &reason))
+            << path << ": " << reason;
+        loaded.pixels.reset(pixels);
+        return loaded;
+    }
+
     TempFolder folder{"flock-image-decoder"};
 };
 
@@ -195,14 +215,11 @@ TEST_F(ImageDecoderTest, HugeImageIsRefusedOnItsHeader)
 TEST_F(ImageDecoderTest, ProjectSpriteIsSixteenSquareWithEveryAlphaClass)
 {
     const std::string path = std::string(FLOCK_SOURCE_DIR) + "/assets/enemyBullet.png";
-    std::uint8_t* pixels = nullptr;
-    int width = 0;
-    int height = 0;
-    std::string reason;
-    ASSERT_TRUE(ImageDecoder::Load(path.c_str(), &pixels, &width, &height, &reason)) << reason;
-    const std::unique_ptr<std::uint8_t[]> owned(pixels);
-    ASSERT_EQ(width, 16);
-    ASSERT_EQ(height, 16);
+    const Loaded sprite = ExpectLoaded(path);
+    ASSERT_NE(sprite.pixels, nullptr);
+    ASSERT_EQ(sprite.width, 16);
+    ASSERT_EQ(sprite.height, 16);
+    const std::uint8_t* pixels = sprite.pixels.get();
     int transparent = 0;
     int opaque = 0;
     int partial = 0;
@@ -233,14 +250,10 @@ TEST_F(ImageDecoderTest, BytesAfterTheImagesEndAreNeverRead)
     ASSERT_EQ(truncate(path.c_str(),
                        static_cast<off_t>(good.size()) + ImageDecoder::kMaxFileBytes + 4096),
               0);
-    std::uint8_t* pixels = nullptr;
-    int width = 0;
-    int height = 0;
-    std::string reason;
-    ASSERT_TRUE(ImageDecoder::Load(path.c_str(), &pixels, &width, &height, &reason)) << reason;
-    const std::unique_ptr<std::uint8_t[]> owned(pixels);
-    EXPECT_EQ(width, 16);
-    EXPECT_EQ(height, 16);
+    const Loaded image = ExpectLoaded(path);
+    ASSERT_NE(image.pixels, nullptr);
+    EXPECT_EQ(image.width, 16);
+    EXPECT_EQ(image.height, 16);
 }
 
 // Image data past what an image of the header's size can need is refused before it is
@@ -267,14 +280,9 @@ TEST_F(ImageDecoderTest, ChunksBeyondWhatTheImageNeedsAreNotRead)
 
     const Bytes text(PngFile::kAncillaryBytes + 1, 'x');
     WriteBytes(PathOf("big_text.png"), PngBytes::WithChunk(good, "tEXt", text));
-    std::uint8_t* pixels = nullptr;
-    int width = 0;
-    int height = 0;
-    std::string why;
-    ASSERT_TRUE(ImageDecoder::Load(PathOf("big_text.png").c_str(), &pixels, &width, &height, &why))
-        << why;
-    const std::unique_ptr<std::uint8_t[]> owned(pixels);
-    EXPECT_EQ(width, 16);
+    const Loaded image = ExpectLoaded(PathOf("big_text.png"));
+    ASSERT_NE(image.pixels, nullptr);
+    EXPECT_EQ(image.width, 16);
 }
 
 TEST(PngFile, ImageDataBudgetIsTwiceTheRawImageAndTheSlack)
