@@ -43,6 +43,17 @@ e2e_log_summary() {
     sed -e 's/<[^>]*>//g' -e 's/^[0-9]* ms //'
 }
 
+# e2e_expect_log_ended_while_loading SAID: the kit's log of a run ended while the sprite
+# was loading: the line "SAID while the image enemyBullet.png was loading: ending the
+# run", the summary's words for it, and the page closed.
+e2e_expect_log_ended_while_loading() {
+  grep -q "<li class=\"info\">.*$1 while the image enemyBullet\.png was loading: ending the run" \
+    "$E2E_LOG" || e2e_fail "expected the log to say \"$1 while the image enemyBullet.png was loading\", got none"
+  e2e_log_summary | grep -q "run ended while loading the image enemyBullet.png" ||
+    e2e_fail "expected the log's summary to say the run ended while loading, got '$(e2e_log_summary)'"
+  grep -q '</html>' "$E2E_LOG" || e2e_fail "expected the log's page closed, got an unfinished page"
+}
+
 # e2e_expect_clean_end [PATTERN]: checks what every clean run ends with: status
 # 0, the kit's log closed with its summary, and nothing on stderr, or with a
 # PATTERN (an extended regular expression), exactly one line that matches it.

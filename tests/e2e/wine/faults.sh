@@ -47,11 +47,7 @@ case "$CASE" in
     e2e_wait_exit 10
     [ "$FLOCK_STATUS" -eq 0 ] || e2e_fail "expected exit status 0, got $FLOCK_STATUS"
     [ "$FLOCK_EXIT_MS" -lt 2000 ] || e2e_fail "expected the end within 2 s of the close, got $FLOCK_EXIT_MS ms"
-    grep -q '<li class="info">.*the window was closed while the image enemyBullet\.png was loading: ending the run' \
-      "$E2E_LOG" || e2e_fail "expected the log to say the window was closed while the image was loading, got none"
-    e2e_log_summary | grep -q "run ended while loading the image enemyBullet.png" ||
-      e2e_fail "expected the log's summary to say the run ended while loading, got '$(e2e_log_summary)'"
-    grep -q '</html>' "$E2E_LOG" || e2e_fail "expected the log's page closed, got an unfinished page"
+    e2e_expect_log_ended_while_loading "the window was closed"
     e2e_pass "a stuck decoder under Wine: the window's close ended the run in $FLOCK_EXIT_MS ms with status 0"
     ;;
   log_full)

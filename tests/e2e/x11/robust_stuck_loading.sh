@@ -35,9 +35,5 @@ case "$how" in
   close) said="the window was closed" ;;
   *) said="SIGTERM or SIGINT came" ;;
 esac
-grep -q "<li class=\"info\">.*$said while the image enemyBullet\.png was loading: ending the run" \
-  "$E2E_LOG" || e2e_fail "expected the log to say \"$said while the image enemyBullet.png was loading\", got none"
-e2e_log_summary | grep -q "run ended while loading the image enemyBullet.png" ||
-  e2e_fail "expected the log's summary to say the run ended while loading, got '$(e2e_log_summary)'"
-grep -q '</html>' "$E2E_LOG" || e2e_fail "expected the log's page closed, got an unfinished page"
+e2e_expect_log_ended_while_loading "$said"
 e2e_pass "a run stuck in loading ended by $how in $FLOCK_EXIT_MS ms with status 0 and a line in the log"
